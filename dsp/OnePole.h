@@ -12,6 +12,9 @@ public:
 
     void process (double* sample) override { *sample = lowpass (*sample, stateLeft); }
 
+    // The right channel alone, for owners that run the channels one after the other.
+    void processRight (double* sample) noexcept { *sample = lowpass (*sample, stateRight); }
+
     void processStereo (double* left, double* right) noexcept
     {
         *left = lowpass (*left, stateLeft);

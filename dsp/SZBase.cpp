@@ -1,0 +1,100 @@
+#include "dsp/SZBase.h"
+
+#include <algorithm>
+
+double factorial (int k)
+{
+    return k <= 0 ? 1.0 : k * factorial (k - 1);
+}
+
+double bilinearCoefficient (const double* p, int order, int n, float sampleRate)
+{
+    const double k = 2.0 * static_cast<double> (sampleRate);
+    double result = 0.0;
+    double kPower = 1.0;
+    for (int i = 0; i <= order; ++i)
+    {
+        double s = 0.0;
+        for (int j = std::max (0, i + n - order); j <= std::min (i, n); ++j)
+        {
+            const double binomials = factorial (i) * factorial (order - i)
+                                     / (factorial (j) * factorial (i - j) * factorial (n - j)
+                                        * factorial (order - i - n + j));
+            s += (j % 2 == 0 ? binomials : -binomials);
+        }
+        result += p[i] * kPower * s;
+        kPower *= k;
+    }
+    return result;
+}
+
+int analogToDigital (const double* den, const double* num, int order, float sampleRate,
+                     double* a, double* b)
+{
+    int effectiveOrder = order;
+    while (effectiveOrder > 0 && den[effectiveOrder] == 0.0 && num[effectiveOrder] == 0.0)
+        --effectiveOrder;
+
+    const double a0 = bilinearCoefficient (den, effectiveOrder, 0, sampleRate);
+    a[0] = a0;
+    b[0] = bilinearCoefficient (num, effectiveOrder, 0, sampleRate) / a0;
+    for (int n = 1; n <= order; ++n)
+    {
+        const bool used = n <= effectiveOrder;
+        a[n] = used ? bilinearCoefficient (den, effectiveOrder, n, sampleRate) / a0 : 0.0;
+        b[n] = used ? bilinearCoefficient (num, effectiveOrder, n, sampleRate) / a0 : 0.0;
+    }
+    return effectiveOrder;
+}
+
+double SZBase4s::filter (double x, History& h) const noexcept
+{
+    double y = coefficients.b[0] * x;
+    for (int k = 0; k < 4; ++k)
+        y += coefficients.b[k + 1] * h.x[k] - coefficients.a[k + 1] * h.y[k];
+    y = (y - 1e-20) + 1e-20;
+    for (int k = 3; k > 0; --k)
+    {
+        h.x[k] = h.x[k - 1];
+        h.y[k] = h.y[k - 1];
+    }
+    h.x[0] = x;
+    h.y[0] = y;
+    return y;
+}
+
+void SZBase6yTII::setSampleRate (float rate)
+{
+    sampleRate = rate;
+    rampLength = SampleRateBands::rampLength (rate);
+    rampLengthDouble = rampLength;
+}
+
+void SZBase6yTII::reset()
+{
+    firstUpdate = true;
+    rampCounter = 0;
+    target.clear();
+    current.clear();
+    increment.clear();
+    stateLeft = {};
+    stateRight = {};
+}
+
+void SZBase6yTII::setAnalogCoefficients (const double* den, const double* num)
+{
+    analogToDigital (den, num, 6, sampleRate, target.a, target.b);
+    if (firstUpdate)
+    {
+        current = target;
+        current.a[0] = 1.0;
+        firstUpdate = false;
+    }
+    rampCounter = 0;
+    const double step = 1.0 / rampLengthDouble;
+    for (int k = 1; k <= 6; ++k)
+        increment.a[k] = (target.a[k] - current.a[k]) * step;
+    for (int k = 0; k <= 6; ++k)
+        increment.b[k] = (target.b[k] - current.b[k]) * step;
+    target = current; // the ramp runs from the coefficients in use now
+}
