@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
-// Reports cost per sample and the realtime factor (seconds of audio one core
-// processes per second) of a benchmark that handled `samplesPerIteration` samples of
-// audio at `sampleRate` in every iteration.
+// Reports the time per sample and the realtime factor (seconds of audio one core
+// processes per second of work, printed as a rate: "3.1k/s" is 3100x realtime) of a
+// benchmark that handled `samplesPerIteration` samples at `sampleRate` per iteration.
 inline void reportAudioRate (benchmark::State& state, double samplesPerIteration, double sampleRate)
 {
     const auto samples = static_cast<double> (state.iterations()) * samplesPerIteration;
-    state.counters["ns_per_sample"] = benchmark::Counter (samples * 1.0e-9,
+    state.counters["time_per_sample"] = benchmark::Counter (samples,
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
 }
