@@ -1,6 +1,7 @@
 #include "dsp/SZBase.h"
 
 #include <algorithm>
+#include <cmath>
 
 double factorial (int k)
 {
@@ -28,12 +29,22 @@ double bilinearCoefficient (const double* p, int order, int n, float sampleRate)
     return result;
 }
 
+int effectiveAnalogOrder (const double* den, const double* num, int order, float sampleRate) noexcept
+{
+    const double farRoot = 1000.0 * 2.0 * static_cast<double> (sampleRate);
+    const auto negligible = [farRoot] (const double* p, int d) {
+        return p[d] == 0.0 || std::fabs (p[d]) * farRoot < std::fabs (p[d - 1]);
+    };
+    int d = order;
+    while (d > 0 && ((den[d] == 0.0 && num[d] == 0.0) || (negligible (den, d) && negligible (num, d))))
+        --d;
+    return d;
+}
+
 int analogToDigital (const double* den, const double* num, int order, float sampleRate,
                      double* a, double* b)
 {
-    int effectiveOrder = order;
-    while (effectiveOrder > 0 && den[effectiveOrder] == 0.0 && num[effectiveOrder] == 0.0)
-        --effectiveOrder;
+    const int effectiveOrder = effectiveAnalogOrder (den, num, order, sampleRate);
 
     const double a0 = bilinearCoefficient (den, effectiveOrder, 0, sampleRate);
     a[0] = a0;

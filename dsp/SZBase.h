@@ -12,15 +12,21 @@ double bilinearCoefficient (const double* p, int order, int n, float sampleRate)
 
 double factorial (int k);
 
+// The degree an analog prototype of order N really has at this rate. A knob at an
+// end stop can make the top coefficients of both polynomials vanish; a knob a hair
+// short of it leaves them so small that their roots lie far beyond the audio band.
+// The bilinear transform maps such a root next to z = -1 (exactly onto it when the
+// coefficient is zero), where the numerator cancels it in the transfer function but
+// not in the filter state: a tone at half the sample rate that never (or hardly ever)
+// dies. So the top degree is dropped while both of its coefficients vanish, or while
+// both are zero or negligible: |p[d]| x farRoot < |p[d - 1]|, which means the roots it
+// adds lie beyond farRoot = 1000 x K (K = 2 fs, 14 MHz at 44.1 kHz); leaving them out
+// changes the response by less than 0.01 dB below 20 kHz.
+int effectiveAnalogOrder (const double* den, const double* num, int order, float sampleRate) noexcept;
+
 // Turns an analog prototype of order N into digital coefficients: a[0] is the
-// unnormalised A0, a[1..N] and b[0..N] are divided by it.
-//
-// When the top coefficients of both polynomials vanish (a knob at an end stop can do
-// this), the transform runs at the effective order d, the highest degree with a
-// non-zero coefficient, and the coefficients above d are left at zero. Transforming
-// at the full order would put a pole exactly at z = -1 that the numerator cancels in
-// the transfer function but not in the filter state: a Nyquist tone that never dies.
-// Returns d.
+// unnormalised A0, a[1..N] and b[0..N] are divided by it. The transform runs at the
+// effective order d of the prototype; the coefficients above d are zero. Returns d.
 int analogToDigital (const double* den, const double* num, int order, float sampleRate,
                      double* a, double* b);
 

@@ -4,14 +4,6 @@ namespace
 {
 constexpr int order = 6;
 
-int effectiveOrder (const double* den, const double* num) noexcept
-{
-    int n = order;
-    while (n > 0 && den[n] == 0.0 && num[n] == 0.0)
-        --n;
-    return n;
-}
-
 // Coefficients (ascending powers of d) of sum over i of p[i] K^i d^i (d + 2)^(n - i),
 // times (d + 1)^(6 - n): the prototype p of effective order n after s = K d / (d + 2),
 // multiplied through by (d + 2)^n, with 6 - n roots added at d = -1 (z = 0).
@@ -48,7 +40,7 @@ void deltaPolynomial (const double* p, int n, double k, double* result) noexcept
 double analogToDelta (const double* den, const double* num, float sampleRate, double* a, double* b)
 {
     const double k = 2.0 * static_cast<double> (sampleRate);
-    const int n = effectiveOrder (den, num);
+    const int n = effectiveAnalogOrder (den, num, order, sampleRate);
 
     double denDelta[order + 1];
     double numDelta[order + 1];

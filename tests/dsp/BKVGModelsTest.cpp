@@ -400,7 +400,7 @@ std::vector<EndStopCase> endStopCases()
 {
     std::vector<EndStopCase> cases;
     for (Knob k : allKnobs)
-        for (float v : { 0.0f, 1.0f })
+        for (float v : { 0.0f, 1.0f, 0.001f, 0.999f })
             cases.push_back ({ { { k, v } } });
     EndStopCase allUp;
     for (Knob k : allKnobs)

@@ -424,7 +424,7 @@ TYPED_TEST (JCModel, KnobsMovedToEndStopsWhileRingingLeaveSilence)
     std::vector<EndStopCase> cases;
     const char* names[] { "gain", "low", "mid", "high", "presence", "master" };
     for (int k = 0; k < 6; ++k)
-        for (float value : { 0.0f, 1.0f })
+        for (float value : { 0.0f, 1.0f, 0.001f, 0.999f })
         {
             Knobs knobs = middleKnobs;
             float* fields[] { &knobs.gain, &knobs.low, &knobs.mid, &knobs.high, &knobs.presence, &knobs.master };

@@ -334,9 +334,9 @@ float& knobField (Knobs& k, int index)
 
 const char* knobNames[] { "gain", "low", "mid", "high", "presence", "master" };
 
-// Every knob to each end stop on its own, all knobs at 1, bass 1 with treble 0, and all
-// knobs to their end stops one after the other: after 1 s of silence the output has
-// fallen below 1e-6, and it stays there.
+// Every knob to each end stop (and a hair short of it) on its own, all knobs at 1, bass
+// 1 with treble 0, and all knobs to their end stops one after the other: after 1 s of
+// silence the output has fallen below 1e-6, and it stays there.
 TYPED_TEST (MVModels, EndStopsWhileANoteRingsEndInSilence)
 {
     struct Scenario
@@ -346,7 +346,7 @@ TYPED_TEST (MVModels, EndStopsWhileANoteRingsEndInSilence)
     };
     std::vector<Scenario> scenarios;
     for (int knob = 0; knob < 6; ++knob)
-        for (float end : { 0.0f, 1.0f })
+        for (float end : { 0.0f, 1.0f, 0.001f, 0.999f })
         {
             Knobs k = knobsAt (0.5f);
             knobField (k, knob) = end;

@@ -404,6 +404,41 @@ TEST (SZBaseDirectForm, AStageThatLostDegreeDecaysToExactlyZero)
     EXPECT_EQ (tailAfterSilence (stage, 2000), 0.0);
 }
 
+// A knob a hair short of its end stop leaves a root far beyond the audio band, which
+// the transform would put next to z = -1: a Nyquist tone that takes many seconds to
+// die. Such a degree is dropped; a root that is merely high stays.
+TEST (BilinearCoefficient, RootsFarBeyondTheAudioBandAreLeftOut)
+{
+    const double k = 2.0 * 44100.0;
+    const double w = 2.0 * pi * 2000.0;
+    const auto prototypeWithRootAt = [w] (double farRoot, std::array<double, 3>& den, std::array<double, 3>& num) {
+        den = { 1.0, 1.0 / w + 1.0 / farRoot, 1.0 / (w * farRoot) }; // (1 + s/w)(1 + s/farRoot)
+        num = { 1.0, 0.0, 0.0 };
+    };
+    std::array<double, 3> den {}, num {};
+    prototypeWithRootAt (1e5 * k, den, num);
+    EXPECT_EQ (effectiveAnalogOrder (den.data(), num.data(), 2, 44100.0f), 1);
+    prototypeWithRootAt (1e2 * k, den, num);
+    EXPECT_EQ (effectiveAnalogOrder (den.data(), num.data(), 2, 44100.0f), 2);
+    // A far zero alone is dropped with its degree only when the denominator agrees.
+    const double highPass[] { 0.0, 0.0, 1.0 };
+    EXPECT_EQ (effectiveAnalogOrder (den.data(), highPass, 2, 44100.0f), 2);
+
+    ManualStage<SZBase2x, 2> stage;
+    prototypeWithRootAt (1e5 * k, stage.den, stage.num);
+    stage.updateCoefficients();
+    EXPECT_LT (tailAfterSilence (stage, 48000), 1e-30);
+
+    ManualStage<SZBase6yTII, 6> sixth;
+    setPrototype<6> (sixth.den, sixth.num, 900.0);
+    sixth.updateCoefficients();
+    tailAfterSilence (sixth, 100);
+    sixth.den[6] *= 1e-9; // one root moves out by a factor of a billion
+    sixth.num[6] *= 1e-9;
+    sixth.updateCoefficients();
+    EXPECT_LT (tailAfterSilence (sixth, 48000), 1e-30);
+}
+
 TEST (SZBaseDirectForm, ImpulseResponseFollowsTheDifferenceEquation)
 {
     ManualStage<SZBase3x, 3> stage;
