@@ -58,22 +58,6 @@ int analogToDigital (const double* den, const double* num, int order, float samp
     return effectiveOrder;
 }
 
-double SZBase4s::filter (double x, History& h) const noexcept
-{
-    double y = coefficients.b[0] * x;
-    for (int k = 0; k < 4; ++k)
-        y += coefficients.b[k + 1] * h.x[k] - coefficients.a[k + 1] * h.y[k];
-    y = (y - 1e-20) + 1e-20;
-    for (int k = 3; k > 0; --k)
-    {
-        h.x[k] = h.x[k - 1];
-        h.y[k] = h.y[k - 1];
-    }
-    h.x[0] = x;
-    h.y[0] = y;
-    return y;
-}
-
 void SZBase6yTII::setSampleRate (float rate)
 {
     sampleRate = rate;
@@ -102,10 +86,6 @@ void SZBase6yTII::setAnalogCoefficients (const double* den, const double* num)
         firstUpdate = false;
     }
     rampCounter = 0;
-    const double step = 1.0 / rampLengthDouble;
-    for (int k = 1; k <= 6; ++k)
-        increment.a[k] = (target.a[k] - current.a[k]) * step;
-    for (int k = 0; k <= 6; ++k)
-        increment.b[k] = (target.b[k] - current.b[k]) * step;
+    increment.setRampSteps (current, target, 1.0 / rampLengthDouble);
     target = current; // the ramp runs from the coefficients in use now
 }

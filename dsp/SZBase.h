@@ -56,7 +56,43 @@ struct SZCoefficients
             a[k] = b[k] = 0.0;
         a[0] = 1.0;
     }
+
+    // Per-sample steps a[1..N], b[0..N] of a linear ramp from `from` to `to`.
+    void setRampSteps (const SZCoefficients& from, const SZCoefficients& to, double stepFactor) noexcept
+    {
+        for (int k = 1; k <= N; ++k)
+            a[k] = (to.a[k] - from.a[k]) * stepFactor;
+        for (int k = 0; k <= N; ++k)
+            b[k] = (to.b[k] - from.b[k]) * stepFactor;
+    }
 };
+
+// Input and output history of a direct-form-I section, most recent sample first.
+template <int N>
+struct DirectFormHistory
+{
+    double x[N] {};
+    double y[N] {};
+};
+
+// One sample of the direct-form-I recursion y = sum b_k x[n-k] - sum a_k y[n-k], with
+// the denormal guard: a decaying output below about 1e-36 becomes exactly 0.
+template <int N>
+double directFormStep (const SZCoefficients<N>& c, double x, DirectFormHistory<N>& h) noexcept
+{
+    double y = c.b[0] * x;
+    for (int k = 0; k < N; ++k)
+        y += c.b[k + 1] * h.x[k] - c.a[k + 1] * h.y[k];
+    y = (y - 1e-20) + 1e-20;
+    for (int k = N - 1; k > 0; --k)
+    {
+        h.x[k] = h.x[k - 1];
+        h.y[k] = h.y[k - 1];
+    }
+    h.x[0] = x;
+    h.y[0] = y;
+    return y;
+}
 
 // Ramped direct-form-I stage of order N (SZBase1x .. SZBase4x).
 // Construction and reset leave the stage silent with the first update pending; the
@@ -70,11 +106,7 @@ template <int N>
 class SZBaseDirectForm : public SZBase
 {
 public:
-    struct History
-    {
-        double x[N] {};
-        double y[N] {};
-    };
+    using History = DirectFormHistory<N>;
 
     SZBaseDirectForm() { SZBaseDirectForm::reset(); }
 
@@ -107,11 +139,7 @@ public:
             firstUpdate = false;
         }
         rampCounter = 0;
-        const double step = 1.0 / rampLengthDouble;
-        for (int k = 1; k <= N; ++k)
-            increment.a[k] = (target.a[k] - current.a[k]) * step;
-        for (int k = 0; k <= N; ++k)
-            increment.b[k] = (target.b[k] - current.b[k]) * step;
+        increment.setRampSteps (current, target, 1.0 / rampLengthDouble);
     }
 
     void process (double* sample) override
@@ -163,21 +191,7 @@ private:
         }
     }
 
-    double filter (double x, History& h) const noexcept
-    {
-        double y = current.b[0] * x;
-        for (int k = 0; k < N; ++k)
-            y += current.b[k + 1] * h.x[k] - current.a[k + 1] * h.y[k];
-        y = (y - 1e-20) + 1e-20;
-        for (int k = N - 1; k > 0; --k)
-        {
-            h.x[k] = h.x[k - 1];
-            h.y[k] = h.y[k - 1];
-        }
-        h.x[0] = x;
-        h.y[0] = y;
-        return y;
-    }
+    double filter (double x, History& h) const noexcept { return directFormStep (current, x, h); }
 };
 
 using SZBase1x = SZBaseDirectForm<1>;
@@ -189,7 +203,7 @@ using SZBase4x = SZBaseDirectForm<4>;
 class SZBase4s : public SZBase
 {
 public:
-    using History = SZBaseDirectForm<4>::History;
+    using History = DirectFormHistory<4>;
 
     SZBase4s() { SZBase4s::reset(); }
 
@@ -207,20 +221,17 @@ public:
         analogToDigital (den, num, 4, sampleRate, coefficients.a, coefficients.b);
     }
 
-    void process (double* sample) override { *sample = filter (*sample, stateLeft); }
+    void process (double* sample) override { *sample = directFormStep (coefficients, *sample, stateLeft); }
 
     void processStereo (double* left, double* right) noexcept
     {
-        *left = filter (*left, stateLeft);
-        *right = filter (*right, stateRight);
+        *left = directFormStep (coefficients, *left, stateLeft);
+        *right = directFormStep (coefficients, *right, stateRight);
     }
 
     SZCoefficients<4> coefficients; // a[0] holds the unnormalised A0
     History stateLeft;
     History stateRight;
-
-private:
-    double filter (double x, History& h) const noexcept;
 };
 
 // Ramped sixth-order stage in transposed direct form II (no denormal guard).

@@ -207,8 +207,8 @@ void IRLoader2::takeOverIfReady() noexcept
 {
     if (handOver.tryBeginTakeOver())
     {
-        leftChannel.takeOver();
-        rightChannel.takeOver();
+        leftChannel.takeOverFromSilence();
+        rightChannel.takeOverFromSilence();
         handOver.finishTakeOver();
     }
 }

@@ -23,6 +23,11 @@ void ZeroLatencyConvolver::setLowRate (bool isLowRate) noexcept
     low = isLowRate;
     zero (history);
     historyIndex = 0;
+    loadHeadTaps();
+}
+
+void ZeroLatencyConvolver::loadHeadTaps() noexcept
+{
     zero (headTaps);
     const int h = headLength();
     for (int k = 0; k < h; ++k)
@@ -53,10 +58,16 @@ void ZeroLatencyConvolver::takeOver() noexcept
     std::copy (pendingResponse.begin(), pendingResponse.end(), activeResponse.begin());
     firstStage().commitPartitions();
     secondStage().commitPartitions();
+    loadHeadTaps();
+}
+
+void ZeroLatencyConvolver::takeOverFromSilence() noexcept
+{
+    takeOver();
     for (auto* stage : { &stage64, &stage512, &stage128, &stage1024 })
         stage->clearSignal();
-    // Also rebuilds the reversed head and clears the history.
-    setLowRate (low);
+    zero (history);
+    historyIndex = 0;
 }
 
 void ZeroLatencyConvolver::process (const double* in, double* out, int numSamples) noexcept

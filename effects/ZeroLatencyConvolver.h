@@ -22,8 +22,10 @@
 //                    if (handOver.tryBeginTakeOver())
 //                    { takeOver() on each channel; handOver.finishTakeOver(); }
 // prepare() touches only pendingResponse and the stages' pending sets; takeOver()
-// copies them into the running set and clears the history and the stages' signal
-// state, so the message thread never resets anything the audio thread runs.
+// copies them into the running set while the signal runs on (the cabinet, whose
+// response changes while the microphone moves), and takeOverFromSilence() also clears
+// the history and the stages' signal state (a newly loaded user response). Either
+// way the message thread never resets anything the audio thread runs.
 //
 // setLowRate and reset belong to the owner's set-up, while no block runs.
 class ZeroLatencyConvolver
@@ -47,10 +49,14 @@ public:
     // stages of the current rate.
     void prepare() noexcept;
 
-    // Audio thread: pendingResponse becomes the active response, the two stages of
-    // the current rate commit their pending sets, and the history and the signal
-    // state of all stages are cleared.
+    // Audio thread: pendingResponse becomes the active response and the two stages of
+    // the current rate commit their pending sets; the history and the stages' signal
+    // state run on, so the output continues without a gap.
     void takeOver() noexcept;
+
+    // Audio thread: takeOver, then the history and the signal state of all stages are
+    // cleared, so the new response starts from silence.
+    void takeOverFromSilence() noexcept;
 
     // Audio thread: one input sample in, one output sample out.
     double processSample (double x) noexcept
@@ -83,6 +89,9 @@ public:
 
 private:
     static constexpr int maxHeadLength = 128;
+
+    // The head's taps, reversed, from the active response.
+    void loadHeadTaps() noexcept;
 
     // sum over j < count of samples[j] x taps[j]; count is a multiple of 8. Eight
     // independent partial sums let the compiler keep them in vector registers.

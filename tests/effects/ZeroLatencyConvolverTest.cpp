@@ -137,8 +137,8 @@ TEST_P (ZeroLatencyRate, PendingResponseIsSilentUntilTakenOverWhichClearsTheSign
     const auto more = randomValues (2 * rate.blockSize + 17, 77u);
     EXPECT_EQ (run (convolver, more), run (reference, more));
 
-    // Taking it over starts from silence: no tail of the old response remains.
-    convolver.takeOver();
+    // Taking it over from silence: no tail of the old response remains.
+    convolver.takeOverFromSilence();
     EXPECT_EQ (convolver.activeResponse, second);
     for (double y : run (convolver, Vector (rate.taps + 2 * rate.blockSize, 0.0)))
         ASSERT_EQ (y, 0.0);
@@ -149,6 +149,30 @@ TEST_P (ZeroLatencyRate, PendingResponseIsSilentUntilTakenOverWhichClearsTheSign
     const auto output = run (convolver, impulse);
     for (size_t n = 0; n < rate.taps; ++n)
         ASSERT_NEAR (output[n], 0.2 * second[n], 1.0e-12) << "sample " << n;
+}
+
+// A response that changes while the signal runs (the microphone moving over the
+// speaker) takes over without a gap: handing over the very same response leaves the
+// output exactly as it was.
+TEST_P (ZeroLatencyRate, TakingOverKeepsTheSignalRunning)
+{
+    const auto& rate = GetParam();
+    ZeroLatencyConvolver convolver, reference;
+    const auto response = randomValues (rate.taps, 81u);
+    for (auto* c : { &convolver, &reference })
+    {
+        c->setLowRate (ZeroLatencyConvolver::isLowRate (rate.sampleRate));
+        std::copy (response.begin(), response.end(), c->pendingResponse.begin());
+        c->prepare();
+        c->takeOver();
+    }
+    const auto input = randomValues (3 * rate.blockSize + 5, 82u);
+    EXPECT_EQ (run (convolver, input), run (reference, input));
+
+    convolver.prepare();
+    convolver.takeOver();
+    const auto more = randomValues (4 * rate.blockSize, 83u);
+    EXPECT_EQ (run (convolver, more), run (reference, more));
 }
 
 INSTANTIATE_TEST_SUITE_P (HostRates, ZeroLatencyRate,
@@ -213,7 +237,7 @@ TEST (ZeroLatencyConvolver, RebuildsOnAnotherThreadWhileProcessingEndWithTheNewe
     handOver.beginPreparation();
     handOver.finishPreparation();
     ASSERT_TRUE (handOver.tryBeginTakeOver());
-    convolver.takeOver();
+    convolver.takeOverFromSilence();
     handOver.finishTakeOver();
     Vector impulse (4096, 0.0);
     impulse[0] = 1.0;
