@@ -13,21 +13,12 @@ void BKVGAmpBase::setUp (float rate, double tubeCutoffHz)
     sampleRate = rate;
     tube.setUp (rate, tubeCutoffHz);
 
-    tubeHighPass.setSampleRate (rate);
-    tubeHighPass.setCutoff (couplingHz);
-
-    gainStage.setSampleRate (rate);
-    gainStage.updateCoefficients();
-    toneStack.setSampleRate (rate);
-    toneStack.updateCoefficients();
-
+    AmpSetUp::prepareOnePole (tubeHighPass, rate, couplingHz);
+    AmpSetUp::prepareStage (gainStage, rate);
+    AmpSetUp::prepareStage (toneStack, rate);
     power.setUp (rate, powerThreshold, couplingHz);
-
-    outputHighPass.setSampleRate (rate);
-    outputHighPass.setCutoff (couplingHz);
-
-    presenceStage.setSampleRate (rate);
-    presenceStage.updateCoefficients();
+    AmpSetUp::prepareOnePole (outputHighPass, rate, couplingHz);
+    AmpSetUp::prepareStage (presenceStage, rate);
 
     masterVolume.setSampleRate (rate);
     masterVolume.startRamp();

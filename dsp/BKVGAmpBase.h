@@ -1,13 +1,11 @@
 #pragma once
 
+#include "dsp/AmpChain.h"
 #include "dsp/BKVGGain.h"
 #include "dsp/BKVGPresence.h"
 #include "dsp/BKVGTS.h"
 #include "dsp/ModuleBase.h"
-#include "dsp/OnePole.h"
-#include "dsp/PowerBlock.h"
 #include "dsp/SmoothVolume.h"
-#include "dsp/TubeBlock.h"
 
 // Members and shared steps of the two type "B" amplifiers (BKVGAmpClean, BKVGAmpLead).
 // The owner writes the knob fields of gainStage, toneStack and presenceStage and the
@@ -45,82 +43,14 @@ protected:
     // return to silence until their next update.
     void clearHistory();
 
-    // Steps shared by both chains: one frame of one channel (mono) or of both
-    // (Stereo = true, the right sample in r). Ramps advance once per frame.
+    // The start of both chains: gain network and tone stack, then the tube block with
+    // its coupling high-pass.
     template <bool Stereo>
-    void inputStages (double& l, double& r) noexcept
+    void preamp (AmpFrame<Stereo>& x, double tubeDrive) noexcept
     {
-        if constexpr (Stereo)
-        {
-            gainStage.processStereo (&l, &r);
-            toneStack.processStereo (&l, &r);
-        }
-        else
-        {
-            gainStage.process (&l);
-            toneStack.process (&l);
-        }
-    }
-
-    template <bool Stereo>
-    void tubeStage (double& l, double& r, double drive) noexcept
-    {
-        l = tube.processLeft (l, drive);
-        if constexpr (Stereo)
-            r = tube.processRight (r, drive);
-        highPass<Stereo> (tubeHighPass, l, r);
-    }
-
-    template <bool Stereo>
-    void highPass (OnePole& filter, double& l, double& r) noexcept
-    {
-        if constexpr (Stereo)
-            filter.processHighPassStereo (&l, &r);
-        else
-            filter.processHighPass (&l);
-    }
-
-    template <bool Stereo>
-    void presence (double& l, double& r) noexcept
-    {
-        if constexpr (Stereo)
-            presenceStage.processStereo (&l, &r);
-        else
-            presenceStage.process (&l);
-    }
-
-    template <bool Stereo>
-    void master (double& l, double& r) noexcept
-    {
-        if constexpr (Stereo)
-            masterVolume.processStereo (&l, &r);
-        else
-            masterVolume.process (&l);
-    }
-
-    // Runs frame<Stereo> of the derived chain over a block, float at the boundary.
-    template <typename Chain>
-    static void processBlockStereo (Chain& chain, float* left, float* right, int numSamples) noexcept
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            double l = static_cast<double> (left[i]);
-            double r = static_cast<double> (right[i]);
-            chain.template frame<true> (l, r);
-            left[i] = static_cast<float> (l);
-            right[i] = static_cast<float> (r);
-        }
-    }
-
-    template <typename Chain>
-    static void processBlockMono (Chain& chain, float* samples, int numSamples) noexcept
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            double x = static_cast<double> (samples[i]);
-            double unused = 0.0;
-            chain.template frame<false> (x, unused);
-            samples[i] = static_cast<float> (x);
-        }
+        x.through (gainStage);
+        x.through (toneStack);
+        x.tube (tube, tubeDrive);
+        x.highPass (tubeHighPass);
     }
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "dsp/SZBase6ySections.h"
+#include "dsp/SZBase6yDelta.h"
 
 // Gain control and tone stack of the type "A" clean channel: one sixth-order
 // network with a linear treble pot (250k), a cubic-taper bass pot (250k), a mid pot
-// (25k) and a gain pot (1M) in front of the stack. Above 192 kHz it runs as cascaded
-// second-order sections (see SZBase6ySections).
-class MVCleanGainTS : public SZBase6ySections
+// (25k) and a gain pot (1M) in front of the stack. From 200 kHz on it runs in
+// delta-operator form (see SZBase6yDelta).
+class MVCleanGainTS : public SZBase6yDelta
 {
 public:
     void updateCoefficients() override;

@@ -1,43 +1,40 @@
+#include "AmpTestSupport.h"
+
 #include "dsp/BKVGAmpClean.h"
 #include "dsp/BKVGAmpLead.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <random>
 #include <vector>
 
-namespace
+namespace amptest
 {
-using Complex = std::complex<double>;
-constexpr double pi = 3.14159265358979323846;
-
-struct Knobs
+void writeKnobs (BKVGAmpBase& model, const Knobs& k)
 {
-    float gain = 0.5f, low = 0.5f, mid = 0.5f, high = 0.5f, presence = 0.5f, master = 0.5f;
-};
-
-// What the processor does on selecting a model: reset, write every knob, update all.
-template <class Model>
-void select (Model& model, const Knobs& k)
-{
-    model.reset();
     model.gainStage.gain = k.gain;
     model.toneStack.low = k.low;
     model.toneStack.mid = k.mid;
     model.toneStack.high = k.high;
     model.presenceStage.presence = k.presence;
     model.masterVolume.setTarget (k.master);
+}
+} // namespace amptest
+
+namespace
+{
+using namespace amptest;
+using stagetest::digitalResponse;
+
+// What the processor does on reselecting a model: reset, write every knob, update all.
+template <class Model>
+void select (Model& model, const Knobs& k)
+{
+    model.reset();
+    writeKnobs (model, k);
     model.updateAllStages();
     model.on = true;
-}
-
-template <class Model>
-void prepare (Model& model, float rate, const Knobs& k = {})
-{
-    model.setSampleRate (rate);
-    select (model, k);
 }
 
 // The knobs as the processor changes them one at a time during playback.
@@ -59,44 +56,21 @@ void turn (Model& model, Knob knob, float value)
 
 constexpr Knob allKnobs[] { Knob::gain, Knob::low, Knob::mid, Knob::high, Knob::presence, Knob::master };
 
-// A plucked note: decaying harmonics of 110 Hz.
-std::vector<float> note (int numSamples, double rate, double amplitude = 0.3)
-{
-    std::vector<float> signal (static_cast<size_t> (numSamples));
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const double t = n / rate;
-        double value = 0.0;
-        for (int h = 1; h <= 6; ++h)
-            value += std::sin (2.0 * pi * 110.0 * h * t) / h;
-        signal[static_cast<size_t> (n)] = static_cast<float> (amplitude * std::exp (-2.0 * t) * value);
-    }
-    return signal;
-}
-
 // Runs a float signal through the model in blocks of 256, mono or stereo (both
 // channels the same); returns the (left) output.
 template <class Model>
 std::vector<float> run (Model& model, std::vector<float> signal, bool stereo = false)
 {
-    std::vector<float> right = signal;
-    for (size_t start = 0; start < signal.size(); start += 256)
+    if (stereo)
     {
-        const int count = static_cast<int> (std::min<size_t> (256, signal.size() - start));
-        if (stereo)
-            model.processStereo (signal.data() + start, right.data() + start, count);
-        else
-            model.processMono (signal.data() + start, count);
+        std::vector<float> right = signal;
+        processInBlocks (model, signal, right, 256);
+    }
+    else
+    {
+        processInBlocks (model, signal, 256);
     }
     return signal;
-}
-
-float peakOf (const std::vector<float>& signal, size_t from = 0)
-{
-    float peak = 0.0f;
-    for (size_t i = from; i < signal.size(); ++i)
-        peak = std::max (peak, std::abs (signal[i]));
-    return peak;
 }
 
 template <class Model>
@@ -110,11 +84,11 @@ TYPED_TEST (BKVGModel, OffLeavesBlockAndStateUntouched)
 {
     TypeParam model;
     prepare (model, 44100.0f);
-    run (model, note (3000, 44100.0));
+    run (model, pluckedNote (3000, 44100.0));
     TypeParam copy = model;
 
     model.on = false;
-    const auto input = note (512, 44100.0);
+    const auto input = pluckedNote (512, 44100.0);
     auto left = input, right = input, mono = input;
     model.processStereo (left.data(), right.data(), 512);
     model.processMono (mono.data(), 512);
@@ -144,7 +118,7 @@ TYPED_TEST (BKVGModel, SilenceAfterResetAndUpdateIsExactlyZero)
                 ASSERT_EQ (x, 0.0f);
 
         // Again after playing: reselection clears every history.
-        run (model, note (4096, rate));
+        run (model, pluckedNote (4096, rate));
         select (model, Knobs {});
         for (bool stereo : { false, true })
             for (float x : run (model, std::vector<float> (4096, 0.0f), stereo))
@@ -160,15 +134,15 @@ TYPED_TEST (BKVGModel, MasterAtZeroSilencesAfterOneRampLength)
         prepare (model, rate, Knobs { 0.8f, 0.5f, 0.5f, 0.5f, 0.8f, 1.0f });
         const int rampLength = model.masterVolume.rampLength;
         EXPECT_EQ (rampLength, rate < 34050.0f ? 1024 : 2048);
-        auto signal = note (rampLength * 4, rate, 0.5);
+        auto signal = pluckedNote (rampLength * 4, rate, 0.5);
         std::vector<float> first (signal.begin(), signal.begin() + rampLength);
-        EXPECT_GT (peakOf (run (model, first)), 0.01f);
+        EXPECT_GT (peak (run (model, first)), 0.01f);
 
         turn (model, Knob::master, 0.0f);
         std::vector<float> rest (signal.begin() + rampLength, signal.end());
         const auto out = run (model, rest);
-        EXPECT_GT (peakOf (std::vector<float> (out.begin(), out.begin() + rampLength / 2)), 0.001f);
-        EXPECT_LT (peakOf (out, static_cast<size_t> (rampLength)), 1e-9f) << rate;
+        EXPECT_GT (peak (std::vector<float> (out.begin(), out.begin() + rampLength / 2)), 0.001f);
+        EXPECT_LT (peak (out, static_cast<size_t> (rampLength)), 1e-9f) << rate;
         EXPECT_LT (std::abs (model.masterVolume.current), 1e-12);
     }
 }
@@ -180,8 +154,8 @@ TYPED_TEST (BKVGModel, ConstantInputDecaysToZero)
         TypeParam model;
         prepare (model, 44100.0f, Knobs { 1.0f, 1.0f, 0.5f, 0.5f, 1.0f, 1.0f });
         const auto out = run (model, std::vector<float> (44100 * 4, level));
-        EXPECT_GT (peakOf (out), 0.001f);
-        EXPECT_LT (peakOf (out, out.size() - 4410), 1e-4f) << level;
+        EXPECT_GT (peak (out), 0.001f);
+        EXPECT_LT (peak (out, out.size() - 4410), 1e-4f) << level;
     }
 }
 
@@ -192,7 +166,7 @@ TYPED_TEST (BKVGModel, StereoWithIdenticalChannelsEqualsMono)
         TypeParam mono, stereo;
         prepare (mono, rate);
         prepare (stereo, rate);
-        const auto signal = note (static_cast<int> (rate / 4), rate, 0.8);
+        const auto signal = pluckedNote (static_cast<int> (rate / 4), rate, 0.8);
         std::vector<float> left = signal, right = signal, single = signal;
         const int half = static_cast<int> (signal.size() / 2);
         mono.processMono (single.data(), half);
@@ -225,7 +199,7 @@ TYPED_TEST (BKVGModel, MasterGainJumpsFirstThenGlides)
     const int length = model.masterVolume.rampLength;
     ASSERT_EQ (length, 2048);
 
-    const auto signal = note (length * 4, rate, 0.4);
+    const auto signal = pluckedNote (length * 4, rate, 0.4);
     auto a = signal, b = signal;
     auto expectGain = [&] (int from, int to, auto gainAt) {
         reference.processMono (a.data() + from, to - from);
@@ -252,63 +226,6 @@ TYPED_TEST (BKVGModel, MasterGainJumpsFirstThenGlides)
 
 // Small signals pass the chain linearly: the model's gain and phase at 1 kHz are the
 // product of its blocks' responses as each is defined on its own.
-struct SmallSignalChain
-{
-    double rate;
-    double hz;
-    Complex zInverse;
-
-    Complex onePoleLowpass (double cutoff) const
-    {
-        const double a = std::exp (-2.0 * pi * cutoff / rate);
-        return (1.0 - a) / (1.0 - a * zInverse);
-    }
-    Complex highPass (double cutoff) const { return 1.0 - onePoleLowpass (cutoff); }
-
-    // Steady-state gain 95.5 x drive behind a one-pole lowpass at the block's cutoff.
-    Complex tube (double drive, double cutoff) const { return 95.5 * drive * onePoleLowpass (cutoff); }
-
-    template <int N>
-    Complex stage (const SZBaseDirectForm<N>& s) const
-    {
-        Complex num = 0.0, den = 0.0, power = 1.0;
-        for (int k = 0; k <= N; ++k)
-        {
-            num += s.current.b[k] * power;
-            den += s.current.a[k] * power;
-            power *= zInverse;
-        }
-        return num / den;
-    }
-
-    Complex stage (const SZBase6yTII& s) const
-    {
-        Complex num = 0.0, den = 0.0, power = 1.0;
-        for (int k = 0; k <= 6; ++k)
-        {
-            num += s.current.b[k] * power;
-            den += s.current.a[k] * power;
-            power *= zInverse;
-        }
-        return num / den;
-    }
-
-    // Forward gain g around a loop that feeds back 0.2 x the 20 Hz lowpass of the
-    // output, one sample late.
-    Complex withFeedback (Complex g) const
-    {
-        return g / (1.0 + 0.2 * g * zInverse * onePoleLowpass (20.0));
-    }
-};
-
-// Slope of the power transfer at v = 0: d/du of u / (1 - exp(-u)) at u = -T.
-double powerSlope()
-{
-    const double u = -0.2;
-    const double e = std::exp (-u);
-    return ((1.0 - e) - u * e) / ((1.0 - e) * (1.0 - e));
-}
-
 template <class Model>
 Complex measuredGain (Model& model, double rate, double hz)
 {
@@ -330,16 +247,16 @@ Complex measuredGain (Model& model, double rate, double hz)
 
 TEST (BKVGAmpLead, SmallSignalGainIsTheProductOfItsBlocks)
 {
-    EXPECT_NEAR (powerSlope(), 0.4667, 0.0001);
+    EXPECT_NEAR (powerSlope (0.2), 0.4667, 0.0001);
     constexpr double rate = 48000.0, hz = 1000.0;
     const Knobs knobs { 0.7f, 0.3f, 0.6f, 0.8f, 0.4f, 0.9f };
     BKVGAmpLead model;
     prepare (model, static_cast<float> (rate), knobs);
 
-    const SmallSignalChain c { rate, hz, std::exp (Complex (0.0, -2.0 * pi * hz / rate)) };
-    const Complex expected = c.stage (model.gainStage) * c.stage (model.toneStack) * c.tube (0.05, 10000.0)
-                             * c.highPass (20.0) * c.withFeedback (powerSlope()) * c.highPass (20.0)
-                             * c.stage (model.presenceStage) * -0.1 * double (knobs.master);
+    const Complex expected = digitalResponse (model.gainStage, hz) * digitalResponse (model.toneStack, hz)
+                             * tubeBlock (0.05, 10000.0, hz, rate) * onePoleHighPass (20.0, hz, rate)
+                             * powerBlock (1.0, 0.2, 0.2, 20.0, hz, rate) * onePoleHighPass (20.0, hz, rate)
+                             * digitalResponse (model.presenceStage, hz) * -0.1 * double (knobs.master);
     const Complex measured = measuredGain (model, rate, hz);
     EXPECT_LT (std::abs (measured / expected - 1.0), 1e-3) << measured << " vs " << expected;
 }
@@ -351,10 +268,10 @@ TEST (BKVGAmpClean, SmallSignalGainIsTheProductOfItsBlocks)
     BKVGAmpClean model;
     prepare (model, static_cast<float> (rate), knobs);
 
-    const SmallSignalChain c { rate, hz, std::exp (Complex (0.0, -2.0 * pi * hz / rate)) };
-    const Complex forward = 6.0 * c.stage (model.presenceStage) * 0.175 * powerSlope();
-    const Complex expected = c.stage (model.gainStage) * c.stage (model.toneStack) * c.tube (0.0003, 22050.0)
-                             * c.highPass (20.0) * c.withFeedback (forward) * c.highPass (20.0) * -1.6
+    const Complex forward = 6.0 * digitalResponse (model.presenceStage, hz) * 0.175 * powerSlope (0.2);
+    const Complex expected = digitalResponse (model.gainStage, hz) * digitalResponse (model.toneStack, hz)
+                             * tubeBlock (0.0003, 22050.0, hz, rate) * onePoleHighPass (20.0, hz, rate)
+                             * feedbackLoop (forward, 0.2, 20.0, hz, rate) * onePoleHighPass (20.0, hz, rate) * -1.6
                              * double (knobs.master);
     const Complex measured = measuredGain (model, rate, hz);
     EXPECT_LT (std::abs (measured / expected - 1.0), 1e-3) << measured << " vs " << expected;
@@ -369,8 +286,8 @@ TEST (BKVGModels, ReselectionJumpsCleanAndGlidesLead)
     BKVGAmpLead lead;
     prepare (clean, rate, Knobs { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.2f });
     prepare (lead, rate, Knobs { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.2f });
-    run (clean, note (4096, rate));
-    run (lead, note (4096, rate));
+    run (clean, pluckedNote (4096, rate));
+    run (lead, pluckedNote (4096, rate));
 
     const Knobs louder { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.9f };
     select (clean, louder);
@@ -419,20 +336,20 @@ void expectSilenceAfterEndStops (float rate)
         Model model;
         prepare (model, rate);
         const int quarter = static_cast<int> (rate / 4);
-        auto signal = note (quarter * 2, rate, 0.25);
+        auto signal = pluckedNote (quarter * 2, rate, 0.25);
         std::vector<float> head (signal.begin(), signal.begin() + quarter);
         std::vector<float> tail (signal.begin() + quarter, signal.end());
         run (model, head);
         for (const auto& [knob, value] : c.moves)
             turn (model, knob, value);
         const auto ringing = run (model, tail);
-        ASSERT_TRUE (std::isfinite (peakOf (ringing)));
+        ASSERT_TRUE (std::isfinite (peak (ringing)));
 
         // Below 1e-6 by the end of the second, and from then on.
         const float seconds = rate <= 192000.0f ? 1.0f : 1.5f;
         const auto silence = run (model, std::vector<float> (static_cast<size_t> (rate * seconds), 0.0f));
         const auto after = run (model, std::vector<float> (static_cast<size_t> (rate / 2), 0.0f));
-        const float end = std::max (peakOf (silence, silence.size() - silence.size() / 100), peakOf (after));
+        const float end = std::max (peak (silence, silence.size() - silence.size() / 100), peak (after));
         EXPECT_LT (end, 1e-6f) << rate << " Hz, knob " << static_cast<int> (c.moves[0].first) << " -> "
                                << c.moves[0].second << " (" << c.moves.size() << " moves)";
     }
@@ -458,7 +375,7 @@ TYPED_TEST (BKVGModel, StableAtEveryRateWithRandomKnobs)
             TypeParam model;
             prepare (model, rate, Knobs { knob (random), knob (random), knob (random), knob (random), knob (random), knob (random) });
             const int quarter = static_cast<int> (rate / 4);
-            const auto signal = note (quarter * 2, rate, 0.5);
+            const auto signal = pluckedNote (quarter * 2, rate, 0.5);
             std::vector<float> head (signal.begin(), signal.begin() + quarter);
             std::vector<float> tail (signal.begin() + quarter, signal.end());
             const auto a = run (model, head, trial % 2 == 1);
@@ -471,7 +388,7 @@ TYPED_TEST (BKVGModel, StableAtEveryRateWithRandomKnobs)
 
             // The tail is the tone stack's pole near 1 Hz (an e-fold every 0.16 s).
             const auto silence = run (model, std::vector<float> (static_cast<size_t> (rate * 2), 0.0f), trial % 2 == 1);
-            EXPECT_LT (peakOf (silence, silence.size() * 7 / 8), 1e-6f) << rate << " trial " << trial;
+            EXPECT_LT (peak (silence, silence.size() * 7 / 8), 1e-6f) << rate << " trial " << trial;
         }
 }
 } // namespace

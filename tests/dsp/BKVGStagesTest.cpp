@@ -1,3 +1,5 @@
+#include "StageTestSupport.h"
+
 #include "dsp/BKVGGain.h"
 #include "dsp/BKVGPresence.h"
 #include "dsp/BKVGTS.h"
@@ -5,90 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <vector>
 
 namespace
 {
-using Complex = std::complex<double>;
-constexpr double pi = 3.14159265358979323846;
+using namespace stagetest;
 
-// Keeps a copy of the analog polynomials a stage hands over, then transforms as usual.
-template <class Stage, int N>
-struct Captured : Stage
-{
-    static constexpr int order = N;
-    double den[N + 1] {};
-    double num[N + 1] {};
-
-    void setAnalogCoefficients (const double* d, const double* n) override
-    {
-        for (int i = 0; i <= N; ++i)
-        {
-            den[i] = d[i];
-            num[i] = n[i];
-        }
-        Stage::setAnalogCoefficients (d, n);
-    }
-
-    Complex analog (double hz) const
-    {
-        const Complex s (0.0, 2.0 * pi * hz);
-        Complex n = 0.0, d = 0.0, p = 1.0;
-        for (int i = 0; i <= N; ++i)
-        {
-            n += num[i] * p;
-            d += den[i] * p;
-            p *= s;
-        }
-        return n / d;
-    }
-
-    double analogDb (double hz) const { return 20.0 * std::log10 (std::abs (analog (hz))); }
-};
-
-using Gain = Captured<BKVGGain, 2>;
-using ToneStack = Captured<BKVGTS, 6>;
-using Presence = Captured<BKVGPresence, 1>;
-
-template <int N>
-Complex polynomialInInverseZ (const double* c, Complex zInverse)
-{
-    Complex sum = 0.0, p = 1.0;
-    for (int i = 0; i <= N; ++i)
-    {
-        sum += c[i] * p;
-        p *= zInverse;
-    }
-    return sum;
-}
-
-// Digital response of the coefficients in use at the digital frequency hz.
-template <int N>
-Complex digital (const SZBaseDirectForm<N>& stage, double hz)
-{
-    const Complex zi = std::exp (Complex (0.0, -2.0 * pi * hz / stage.sampleRate));
-    return polynomialInInverseZ<N> (stage.current.b, zi) / polynomialInInverseZ<N> (stage.current.a, zi);
-}
-
-Complex digital (const SZBase6yDelta& stage, double hz)
-{
-    const Complex z = std::exp (Complex (0.0, 2.0 * pi * hz / stage.sampleRate));
-    if (! stage.deltaActive)
-        return polynomialInInverseZ<6> (stage.current.b, 1.0 / z) / polynomialInInverseZ<6> (stage.current.a, 1.0 / z);
-    // Delta form: the same polynomials in D = 1 / (z - 1), with a0 = 1.
-    SZCoefficients<6> c = stage.deltaCurrent;
-    c.a[0] = 1.0;
-    const Complex d = 1.0 / (z - 1.0);
-    return polynomialInInverseZ<6> (c.b, d) / polynomialInInverseZ<6> (c.a, d);
-}
-
-// The analog frequency that the bilinear transform (K = 2 fs, no pre-warping) maps to
-// the digital frequency hz.
-double warped (double hz, double rate)
-{
-    return 2.0 * rate * std::tan (pi * hz / rate) / (2.0 * pi);
-}
+using Gain = Recording<BKVGGain, 2>;
+using ToneStack = Recording<BKVGTS, 6>;
+using Presence = Recording<BKVGPresence, 1>;
 
 struct Figure
 {
@@ -118,7 +45,7 @@ TEST (BKVGGain, AnalogMagnitudeMatchesPrintedFigures)
         stage.gain = c.gain;
         stage.updateCoefficients();
         for (const auto& f : c.figures)
-            EXPECT_NEAR (stage.analogDb (f.hz), f.db, 0.1) << "gain " << c.gain << " at " << f.hz << " Hz";
+            EXPECT_NEAR (stage.analogDecibels (f.hz), f.db, 0.1) << "gain " << c.gain << " at " << f.hz << " Hz";
     }
 }
 
@@ -165,7 +92,7 @@ TEST (BKVGTS, AnalogMagnitudeMatchesPrintedFigures)
         stage.high = c.high;
         stage.updateCoefficients();
         for (const auto& f : c.figures)
-            EXPECT_NEAR (stage.analogDb (f.hz), f.db, 0.1) << "knobs " << c.low << " at " << f.hz << " Hz";
+            EXPECT_NEAR (stage.analogDecibels (f.hz), f.db, 0.1) << "knobs " << c.low << " at " << f.hz << " Hz";
     }
 }
 
@@ -175,7 +102,7 @@ TEST (BKVGTS, InvertsWithDcGainOfItsResistors)
     middle.updateCoefficients();
     EXPECT_DOUBLE_EQ (middle.den[0], 65000.0);
     EXPECT_EQ (middle.num[0], -1000000.0);
-    EXPECT_NEAR (middle.analog (0.0).real(), -15.38, 0.005);
+    EXPECT_NEAR (middle.analogResponse (0.0).real(), -15.38, 0.005);
 
     struct Knobs { float low, mid, high; };
     for (const Knobs k : { Knobs { 0.0f, 0.2f, 1.0f }, Knobs { 1.0f, 0.7f, 0.0f }, Knobs { 0.3f, 0.9f, 0.6f } })
@@ -194,7 +121,7 @@ TEST (BKVGTS, InvertsWithDcGainOfItsResistors)
             EXPECT_LE (stage.num[i], 0.0) << "numerator s^" << i;  // end stops zero some
         // The digital DC gain is the analog one.
         const double dcGain = -1.0e6 / (18000.0 + r1 + r3);
-        EXPECT_NEAR (digital (stage, 0.0).real(), dcGain, 1e-7 * std::abs (dcGain));
+        EXPECT_NEAR (digitalResponse (stage, 0.0).real(), dcGain, 1e-7 * std::abs (dcGain));
     }
 }
 
@@ -206,8 +133,8 @@ TEST (BKVGPresence, AnalogMagnitudeMatchesPrintedFigures)
         Presence stage;
         stage.presence = presence;
         stage.updateCoefficients();
-        EXPECT_NEAR (stage.analogDb (10000.0), db, 0.1) << "presence " << presence;
-        EXPECT_NEAR (stage.analog (0.0).real(), 21.0, 1e-6) << "presence " << presence;
+        EXPECT_NEAR (stage.analogDecibels (10000.0), db, 0.1) << "presence " << presence;
+        EXPECT_NEAR (stage.analogResponse (0.0).real(), 21.0, 1e-6) << "presence " << presence;
         EXPECT_NEAR (stage.den[0], 5000.0, 0.001);  // two single-precision pot parts
         EXPECT_EQ (stage.presence, presence);  // the 0.9 scaling stays inside the stage
     }
@@ -216,7 +143,7 @@ TEST (BKVGPresence, AnalogMagnitudeMatchesPrintedFigures)
     flat.presence = 0.0f;
     flat.updateCoefficients();
     for (double hz : { 20.0, 1000.0, 10000.0, 20000.0 })
-        EXPECT_NEAR (flat.analogDb (hz), 26.44, 0.01) << hz;
+        EXPECT_NEAR (flat.analogDecibels (hz), 26.44, 0.01) << hz;
     EXPECT_EQ (flat.den[1], 0.0);
     EXPECT_EQ (flat.num[1], 0.0);
 }
@@ -250,13 +177,13 @@ void expectDigitalMatchesAnalog (Stage& stage, float rate)
     for (double hz : { 10.0, 50.0, 200.0, 1000.0, 3000.0, 8000.0 })
     {
         // Through the frequency mapping the transform is exact up to rounding ...
-        const Complex d = digital (stage, hz);
-        const Complex a = stage.analog (warped (hz, rate));
+        const Complex d = digitalResponse (stage, hz);
+        const Complex a = stage.analogResponse (warped (hz, rate));
         EXPECT_LT (std::abs (d - a) / std::abs (a), 2e-5) << rate << " Hz, at " << hz;
         // ... and well below Nyquist the warping is negligible.
         if (hz <= rate / 40.0)
         {
-            EXPECT_NEAR (20.0 * std::log10 (std::abs (d)), stage.analogDb (hz), 0.05) << rate << " Hz, at " << hz;
+            EXPECT_NEAR (20.0 * std::log10 (std::abs (d)), stage.analogDecibels (hz), 0.05) << rate << " Hz, at " << hz;
         }
     }
 }

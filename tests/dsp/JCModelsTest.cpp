@@ -1,30 +1,19 @@
+#include "AmpTestSupport.h"
+
 #include "dsp/JCAmpClean.h"
 #include "dsp/JCAmpLead.h"
-#include "JCTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <random>
 #include <string>
 #include <vector>
 
-namespace
+namespace amptest
 {
-using Complex = std::complex<double>;
-using jctest::pi;
-
-struct Knobs
-{
-    float gain, low, mid, high, presence, master;
-};
-
-constexpr Knobs middleKnobs { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
-
-template <class Model>
-void writeKnobs (Model& model, const Knobs& k)
+void writeKnobs (JCAmpBase& model, const Knobs& k)
 {
     model.gainStage.gain = k.gain;
     model.toneStack.low = k.low;
@@ -33,112 +22,40 @@ void writeKnobs (Model& model, const Knobs& k)
     model.toneStack.presence = k.presence;
     model.toneStack.master = k.master;
 }
+} // namespace amptest
 
-// The processor's way of selecting a model: rate, reset, knobs, all stages.
-template <class Model>
-void prepare (Model& model, float rate, const Knobs& knobs = middleKnobs)
+namespace
 {
-    model.on = true;
-    model.setSampleRate (rate);
-    model.reset();
-    writeKnobs (model, knobs);
-    model.updateAllStages();
-}
+using namespace amptest;
+using stagetest::directFormResponse;
+using stagetest::polesInsideUnitCircle;
 
-// A plucked note with harmonics, `seconds` long.
+// A plucked note `seconds` long.
 std::vector<float> note (double seconds, double rate, double amplitude = 0.5)
 {
-    std::vector<float> samples (static_cast<size_t> (seconds * rate));
-    for (size_t n = 0; n < samples.size(); ++n)
-    {
-        const double t = static_cast<double> (n) / rate;
-        double value = 0.0;
-        for (int h = 1; h <= 6; ++h)
-            value += std::sin (2.0 * pi * 110.0 * h * t) / h;
-        samples[n] = static_cast<float> (amplitude * std::exp (-2.0 * t) * value);
-    }
-    return samples;
-}
-
-float peak (const std::vector<float>& samples, size_t from = 0)
-{
-    float result = 0.0f;
-    for (size_t n = from; n < samples.size(); ++n)
-        result = std::max (result, std::abs (samples[n]));
-    return result;
-}
-
-template <class Model>
-void processInBlocks (Model& model, std::vector<float>& samples, int blockSize = 512)
-{
-    for (size_t start = 0; start < samples.size(); start += static_cast<size_t> (blockSize))
-    {
-        const int count = static_cast<int> (std::min (samples.size() - start, static_cast<size_t> (blockSize)));
-        model.processMono (samples.data() + start, count);
-    }
-}
-
-template <class Model>
-void processInBlocks (Model& model, std::vector<float>& left, std::vector<float>& right, int blockSize = 512)
-{
-    for (size_t start = 0; start < left.size(); start += static_cast<size_t> (blockSize))
-    {
-        const int count = static_cast<int> (std::min (left.size() - start, static_cast<size_t> (blockSize)));
-        model.processStereo (left.data() + start, right.data() + start, count);
-    }
+    return pluckedNote (static_cast<size_t> (seconds * rate), rate, amplitude);
 }
 
 // ---------------------------------------------------------------------------------
-// Small-signal reference. For tiny inputs every block of the chain is linear:
-// - a tube block settles to y[n] = a y[n-1] + (1 - a) 95.5 drive x[n], a = exp(-2 pi fc / fs)
-//   (the tanh of the input and the tanh of the bias cancel to first order);
-// - the power block is the slope k of its transfer at v = 0 inside a loop that
-//   subtracts f times the one-pole-lowpassed output of the previous sample.
-// The stage filters contribute the response of their digital sections.
-
-Complex zInverse (double hz, double rate) { return std::polar (1.0, -2.0 * pi * hz / rate); }
-
-Complex lowpass (double cutoff, double hz, double rate)
-{
-    const double a = std::exp (-2.0 * pi * cutoff / rate);
-    return (1.0 - a) / (1.0 - a * zInverse (hz, rate));
-}
-
-Complex highPass (double cutoff, double hz, double rate) { return 1.0 - lowpass (cutoff, hz, rate); }
-
-Complex tube (double drive, double cutoff, double hz, double rate) { return 95.5 * drive * lowpass (cutoff, hz, rate); }
-
-double powerSlope (double threshold)
-{
-    const double e = std::exp (threshold);
-    return ((1.0 - e) + threshold * e) / ((1.0 - e) * (1.0 - e));
-}
-
-Complex power (double gain, double feedback, double lowpassHz, double hz, double rate)
-{
-    const double kg = powerSlope (0.2) * gain;
-    return kg / (1.0 + kg * feedback * zInverse (hz, rate) * lowpass (lowpassHz, hz, rate));
-}
-
-template <int N>
-Complex section (const SZCoefficients<N>& c, double hz, double rate)
-{
-    return jctest::sectionResponse<N> (c, hz, rate);
-}
+// Small-signal reference: the product of the blocks' responses, with the stage
+// filters' digital responses.
 
 Complex smallSignalResponse (const JCAmpClean& m, double hz, double rate)
 {
-    return section<4> (m.inputStage.coefficients, hz, rate) * section<2> (m.gainStage.current, hz, rate)
-           * section<4> (m.toneStack.current, hz, rate) * tube (0.038, 22000.0, hz, rate)
-           * highPass (20.0, hz, rate) * power (5.0, 0.7, 500.0, hz, rate) * highPass (20.0, hz, rate) * 0.75;
+    return directFormResponse (m.inputStage.coefficients, hz, rate)
+           * directFormResponse (m.gainStage.current, hz, rate) * directFormResponse (m.toneStack.current, hz, rate)
+           * tubeBlock (0.038, 22000.0, hz, rate) * onePoleHighPass (20.0, hz, rate)
+           * powerBlock (5.0, 0.2, 0.7, 500.0, hz, rate) * onePoleHighPass (20.0, hz, rate) * 0.75;
 }
 
 Complex smallSignalResponse (const JCAmpLead& m, double hz, double rate)
 {
-    return highPass (130.0, hz, rate) * highPass (130.0, hz, rate) * section<4> (m.inputStage.coefficients, hz, rate)
-           * section<2> (m.gainStage.current, hz, rate) * tube (0.25, 10000.0, hz, rate)
-           * section<4> (m.toneStack.current, hz, rate) * tube (0.014, 7560.0, hz, rate)
-           * highPass (20.0, hz, rate) * power (5.0, 0.5, 50.0, hz, rate) * highPass (20.0, hz, rate) * 1.2;
+    return onePoleHighPass (130.0, hz, rate) * onePoleHighPass (130.0, hz, rate)
+           * directFormResponse (m.inputStage.coefficients, hz, rate)
+           * directFormResponse (m.gainStage.current, hz, rate) * tubeBlock (0.25, 10000.0, hz, rate)
+           * directFormResponse (m.toneStack.current, hz, rate) * tubeBlock (0.014, 7560.0, hz, rate)
+           * onePoleHighPass (20.0, hz, rate) * powerBlock (5.0, 0.2, 0.5, 50.0, hz, rate)
+           * onePoleHighPass (20.0, hz, rate) * 1.2;
 }
 
 // The model's stage sections, once their ramps are over, have every pole inside
@@ -149,9 +66,9 @@ void expectStagesStable (const Model& m, const std::string& what)
 {
     EXPECT_EQ (m.gainStage.rampCounter, m.gainStage.rampLength) << what;
     EXPECT_EQ (m.toneStack.rampCounter, m.toneStack.rampLength) << what;
-    EXPECT_TRUE (jctest::polesInsideUnitCircle<4> (m.inputStage.coefficients)) << what;
-    EXPECT_TRUE (jctest::polesInsideUnitCircle<2> (m.gainStage.current)) << what;
-    EXPECT_TRUE (jctest::polesInsideUnitCircle<4> (m.toneStack.current)) << what;
+    EXPECT_TRUE (polesInsideUnitCircle<4> (m.inputStage.coefficients)) << what;
+    EXPECT_TRUE (polesInsideUnitCircle<2> (m.gainStage.current)) << what;
+    EXPECT_TRUE (polesInsideUnitCircle<4> (m.toneStack.current)) << what;
 }
 
 // Feeds one second of silence (stereo or mono) and returns the output's peak over
@@ -339,7 +256,7 @@ TYPED_TEST (JCModel, PowerStageHasNoSingularityAtItsThreshold)
 // small-signal model built from the block descriptions.
 TYPED_TEST (JCModel, SmallSignalResponseMatchesTheChain)
 {
-    const Knobs settings[] { middleKnobs, { 1.0f, 0.2f, 0.9f, 0.1f, 0.8f, 1.0f } };
+    const Knobs settings[] { Knobs {}, { 1.0f, 0.2f, 0.9f, 0.1f, 0.8f, 1.0f } };
     for (float rate : { 44100.0f, 96000.0f })
         for (const auto& knobs : settings)
             for (double hz : { 100.0, 1000.0, 5000.0 })
@@ -426,7 +343,7 @@ TYPED_TEST (JCModel, KnobsMovedToEndStopsWhileRingingLeaveSilence)
     for (int k = 0; k < 6; ++k)
         for (float value : { 0.0f, 1.0f, 0.001f, 0.999f })
         {
-            Knobs knobs = middleKnobs;
+            Knobs knobs = Knobs {};
             float* fields[] { &knobs.gain, &knobs.low, &knobs.mid, &knobs.high, &knobs.presence, &knobs.master };
             *fields[k] = value;
             cases.push_back ({ names[k], knobs });

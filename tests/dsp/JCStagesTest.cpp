@@ -1,84 +1,35 @@
+#include "StageTestSupport.h"
+
 #include "dsp/JCGain.h"
 #include "dsp/JCInput.h"
 #include "dsp/JCTSPresenceMaster.h"
-#include "JCTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
-#include <complex>
 #include <random>
 
 namespace
 {
-using Complex = std::complex<double>;
-using jctest::pi;
+using namespace stagetest;
 
-// Keeps a copy of the analog polynomials a stage hands to its base.
-template <class Stage, int N>
-struct Captured : Stage
-{
-    void setAnalogCoefficients (const double* den, const double* num) override
-    {
-        for (int i = 0; i <= N; ++i)
-        {
-            analogDen[static_cast<size_t> (i)] = den[i];
-            analogNum[static_cast<size_t> (i)] = num[i];
-        }
-        Stage::setAnalogCoefficients (den, num);
-    }
-
-    std::array<double, N + 1> analogDen {};
-    std::array<double, N + 1> analogNum {};
-};
-
-using CapturedInput = Captured<JCInput, 4>;
-using CapturedGain = Captured<JCGain, 2>;
-using CapturedToneStack = Captured<JCTSPresenceMaster, 4>;
-
-template <size_t M>
-Complex evaluate (const std::array<double, M>& p, Complex s)
-{
-    Complex sum = 0.0;
-    for (size_t i = M; i-- > 0;)
-        sum = sum * s + p[i];
-    return sum;
-}
-
-template <size_t M>
-Complex analogResponse (const std::array<double, M>& den, const std::array<double, M>& num, double hz)
-{
-    const Complex s (0.0, 2.0 * pi * hz);
-    return evaluate (num, s) / evaluate (den, s);
-}
-
-template <size_t M>
-double analogDb (const std::array<double, M>& den, const std::array<double, M>& num, double hz)
-{
-    return 20.0 * std::log10 (std::abs (analogResponse (den, num, hz)));
-}
-
-double db (Complex h) { return 20.0 * std::log10 (std::abs (h)); }
-
-// The bilinear transform without pre-warping maps the digital frequency f onto the
-// analog frequency (fs / pi) tan(pi f / fs).
-double warped (double hz, double sampleRate) { return sampleRate / pi * std::tan (pi * hz / sampleRate); }
+using CapturedInput = Recording<JCInput, 4>;
+using CapturedGain = Recording<JCGain, 2>;
+using CapturedToneStack = Recording<JCTSPresenceMaster, 4>;
 
 // The digital section must reproduce the analog prototype exactly on the warped
 // frequency axis, and closely on the plain one well below Nyquist.
-template <int N, size_t M>
-void expectDigitalMatchesAnalog (const SZCoefficients<N>& digital, const std::array<double, M>& den,
-                                 const std::array<double, M>& num, double sampleRate)
+template <int N, class Stage>
+void expectDigitalMatchesAnalog (const SZCoefficients<N>& digital, const Stage& stage, double sampleRate)
 {
     for (double hz = 20.0; hz < 0.45 * sampleRate; hz *= 1.25)
     {
-        const Complex d = jctest::sectionResponse<N> (digital, hz, sampleRate);
-        const Complex a = analogResponse (den, num, warped (hz, sampleRate));
+        const Complex d = directFormResponse (digital, hz, sampleRate);
+        const Complex a = stage.analogResponse (warped (hz, sampleRate));
         EXPECT_NEAR (std::abs (d - a), 0.0, 1e-6 * std::abs (a) + 1e-12) << hz << " Hz at " << sampleRate;
         if (hz < sampleRate / 40.0)
         {
-            EXPECT_NEAR (db (d), analogDb (den, num, hz), 0.1) << hz << " Hz at " << sampleRate;
+            EXPECT_NEAR (decibels (d), stage.analogDecibels (hz), 0.1) << hz << " Hz at " << sampleRate;
         }
     }
 }
@@ -86,14 +37,14 @@ void expectDigitalMatchesAnalog (const SZCoefficients<N>& digital, const std::ar
 // Number of sign changes of p on the negative real axis from -1e-2 to -1e10 (a fine
 // logarithmic grid): equals the degree exactly when every root is real and negative.
 template <size_t M>
-int negativeRealRoots (const std::array<double, M>& p)
+int negativeRealRoots (const double (&p)[M])
 {
     int changes = 0;
     bool previous = p[0] > 0.0;
     for (int k = 1; k <= 12000; ++k)
     {
         const double s = -std::pow (10.0, -2.0 + k / 1000.0);
-        const bool positive = evaluate (p, Complex (s, 0.0)).real() > 0.0;
+        const bool positive = evaluatePolynomial (p, static_cast<int> (M) - 1, Complex (s, 0.0)).real() > 0.0;
         changes += positive != previous ? 1 : 0;
         previous = positive;
     }
@@ -101,10 +52,10 @@ int negativeRealRoots (const std::array<double, M>& p)
 }
 
 template <size_t M>
-int degree (const std::array<double, M>& p)
+int degree (const double (&p)[M])
 {
     int d = static_cast<int> (M) - 1;
-    while (d > 0 && p[static_cast<size_t> (d)] == 0.0)
+    while (d > 0 && p[d] == 0.0)
         --d;
     return d;
 }
@@ -132,16 +83,16 @@ TEST (JCInput, AnalogResponseHasTheBandPassShape)
     stage.setSampleRate (44100.0f);
     stage.updateCoefficients();
 
-    EXPECT_DOUBLE_EQ (stage.analogDen[0], 39000.0);
-    EXPECT_EQ (stage.analogNum[0], 0.0);
-    EXPECT_EQ (stage.analogNum[1], 0.0);
-    EXPECT_EQ (stage.analogNum[4], 0.0);
+    EXPECT_DOUBLE_EQ (stage.den[0], 39000.0);
+    EXPECT_EQ (stage.num[0], 0.0);
+    EXPECT_EQ (stage.num[1], 0.0);
+    EXPECT_EQ (stage.num[4], 0.0);
 
-    EXPECT_NEAR (analogDb (stage.analogDen, stage.analogNum, 1.0), -2.5, 0.1);
-    EXPECT_NEAR (analogDb (stage.analogDen, stage.analogNum, 20000.0), 9.8, 0.1);
+    EXPECT_NEAR (stage.analogDecibels (1.0), -2.5, 0.1);
+    EXPECT_NEAR (stage.analogDecibels (20000.0), 9.8, 0.1);
     for (double hz : { 10.0, 30.0, 100.0, 300.0, 1000.0, 3000.0, 5000.0 })
-        EXPECT_NEAR (analogDb (stage.analogDen, stage.analogNum, hz), 11.0, 0.5) << hz;
-    EXPECT_LT (analogDb (stage.analogDen, stage.analogNum, 0.1), -30.0); // no DC path
+        EXPECT_NEAR (stage.analogDecibels (hz), 11.0, 0.5) << hz;
+    EXPECT_LT (stage.analogDecibels (0.1), -30.0); // no DC path
 }
 
 TEST (JCInput, DigitalSectionFollowsThePrototypeAndRepeatsAtOneRate)
@@ -152,7 +103,7 @@ TEST (JCInput, DigitalSectionFollowsThePrototypeAndRepeatsAtOneRate)
         stage.setSampleRate (rate);
         stage.updateCoefficients();
         const auto first = stage.coefficients;
-        expectDigitalMatchesAnalog<4> (stage.coefficients, stage.analogDen, stage.analogNum, rate);
+        expectDigitalMatchesAnalog<4> (stage.coefficients, stage, rate);
 
         stage.updateCoefficients();
         for (int k = 0; k <= 4; ++k)
@@ -200,8 +151,8 @@ TEST (JCGain, BandBoostFollowsTheGainKnob)
         CapturedGain stage;
         stage.gain = c.gain;
         stage.updateCoefficients();
-        const auto& den = stage.analogDen;
-        const auto& num = stage.analogNum;
+        const auto& den = stage.den;
+        const auto& num = stage.num;
 
         EXPECT_EQ (den[0], 1.0);
         EXPECT_EQ (num[0], 1.0);
@@ -210,13 +161,13 @@ TEST (JCGain, BandBoostFollowsTheGainKnob)
 
         const double centre = 1.0 / (2.0 * pi * std::sqrt (den[2]));
         EXPECT_NEAR (centre, c.centreHz, 0.5) << c.gain;
-        EXPECT_NEAR (analogDb (den, num, centre), c.peakDb, 0.1) << c.gain;
-        EXPECT_NEAR (analogDb (den, num, centre), 20.0 * std::log10 (num[1] / den[1]), 1e-9);
+        EXPECT_NEAR (stage.analogDecibels (centre), c.peakDb, 0.1) << c.gain;
+        EXPECT_NEAR (stage.analogDecibels (centre), 20.0 * std::log10 (num[1] / den[1]), 1e-9);
         // The centre is the peak; far away the stage is flat at unity.
-        EXPECT_LT (analogDb (den, num, centre * 1.1), analogDb (den, num, centre));
-        EXPECT_LT (analogDb (den, num, centre / 1.1), analogDb (den, num, centre));
-        EXPECT_NEAR (analogDb (den, num, 1.0e-4), 0.0, 0.01);
-        EXPECT_NEAR (analogDb (den, num, 1.0e10), 0.0, 0.01);
+        EXPECT_LT (stage.analogDecibels (centre * 1.1), stage.analogDecibels (centre));
+        EXPECT_LT (stage.analogDecibels (centre / 1.1), stage.analogDecibels (centre));
+        EXPECT_NEAR (stage.analogDecibels (1.0e-4), 0.0, 0.01);
+        EXPECT_NEAR (stage.analogDecibels (1.0e10), 0.0, 0.01);
     }
 }
 
@@ -225,9 +176,9 @@ TEST (JCGain, FullGainLeavesOnlyTheFixedParts)
     CapturedGain stage;
     stage.gain = 1.0f;
     stage.updateCoefficients();
-    EXPECT_DOUBLE_EQ (stage.analogDen[1], 0.0100047);
-    EXPECT_DOUBLE_EQ (stage.analogDen[2], 4.7e-8);
-    EXPECT_DOUBLE_EQ (stage.analogNum[1], 0.4800047);
+    EXPECT_DOUBLE_EQ (stage.den[1], 0.0100047);
+    EXPECT_DOUBLE_EQ (stage.den[2], 4.7e-8);
+    EXPECT_DOUBLE_EQ (stage.num[1], 0.4800047);
 }
 
 TEST (JCGain, DigitalSectionFollowsThePrototype)
@@ -239,8 +190,8 @@ TEST (JCGain, DigitalSectionFollowsThePrototype)
             stage.setSampleRate (rate);
             stage.gain = gain;
             stage.updateCoefficients();
-            EXPECT_EQ (stage.target.a[0], bilinearCoefficient (stage.analogDen.data(), 2, 0, rate));
-            expectDigitalMatchesAnalog<2> (stage.current, stage.analogDen, stage.analogNum, rate);
+            EXPECT_EQ (stage.target.a[0], bilinearCoefficient (stage.den, 2, 0, rate));
+            expectDigitalMatchesAnalog<2> (stage.current, stage, rate);
         }
 }
 
@@ -252,9 +203,9 @@ TEST (JCTSPresenceMaster, AllKnobsAtZeroLeaveNoNumerator)
     CapturedToneStack stage;
     setKnobs (stage, { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f });
     stage.updateCoefficients();
-    EXPECT_EQ (stage.analogDen[0], 1101000.0);
-    EXPECT_EQ (stage.target.a[0], bilinearCoefficient (stage.analogDen.data(), 4, 0, stage.sampleRate));
-    for (double b : stage.analogNum)
+    EXPECT_EQ (stage.den[0], 1101000.0);
+    EXPECT_EQ (stage.target.a[0], bilinearCoefficient (stage.den, 4, 0, stage.sampleRate));
+    for (double b : stage.num)
         EXPECT_EQ (b, 0.0);
 }
 
@@ -262,13 +213,13 @@ TEST (JCTSPresenceMaster, MidPositionsGiveTheMidDip)
 {
     CapturedToneStack stage;
     stage.updateCoefficients(); // every knob at 0.5 after construction
-    const auto& den = stage.analogDen;
-    const auto& num = stage.analogNum;
+    const auto& den = stage.den;
+    const auto& num = stage.num;
     EXPECT_EQ (den[0], 1356000.0);
     EXPECT_NEAR (num[1], 5507.7, 1e-9);
-    EXPECT_NEAR (analogDb (den, num, 20.0), -15.0, 0.1);
-    EXPECT_NEAR (analogDb (den, num, 500.0), -29.9, 0.1);
-    EXPECT_NEAR (analogDb (den, num, 10000.0), -10.8, 0.1);
+    EXPECT_NEAR (stage.analogDecibels (20.0), -15.0, 0.1);
+    EXPECT_NEAR (stage.analogDecibels (500.0), -29.9, 0.1);
+    EXPECT_NEAR (stage.analogDecibels (10000.0), -10.8, 0.1);
 }
 
 TEST (JCTSPresenceMaster, MasterAtZeroSilencesWhateverTheOtherKnobs)
@@ -280,9 +231,9 @@ TEST (JCTSPresenceMaster, MasterAtZeroSilencesWhateverTheOtherKnobs)
         CapturedToneStack stage;
         setKnobs (stage, { knob (random), knob (random), knob (random), knob (random), 0.0f });
         stage.updateCoefficients();
-        for (double b : stage.analogNum)
+        for (double b : stage.num)
             EXPECT_EQ (b, 0.0);
-        EXPECT_GE (stage.analogDen[0], 1101000.0);
+        EXPECT_GE (stage.den[0], 1101000.0);
 
         double x = 1.0;
         for (int n = 0; n < 100; ++n, x = 0.3)
@@ -313,8 +264,8 @@ TEST (JCTSPresenceMaster, BehavesAsAPassiveNetworkEverywhere)
         CapturedToneStack stage;
         setKnobs (stage, k);
         stage.updateCoefficients();
-        const auto& den = stage.analogDen;
-        const auto& num = stage.analogNum;
+        const auto& den = stage.den;
+        const auto& num = stage.num;
 
         const double expectedA0 = 1000.0 + 250000.0 * k.high + 250000.0 * k.low + 10000.0 * k.mid + 1100000.0;
         EXPECT_NEAR (den[0], expectedA0, 0.1);
@@ -340,7 +291,7 @@ TEST (JCTSPresenceMaster, DigitalSectionFollowsThePrototype)
             stage.setSampleRate (rate);
             setKnobs (stage, k);
             stage.updateCoefficients();
-            expectDigitalMatchesAnalog<4> (stage.current, stage.analogDen, stage.analogNum, rate);
+            expectDigitalMatchesAnalog<4> (stage.current, stage, rate);
         }
 }
 
@@ -361,7 +312,7 @@ TEST (JCStages, SettledSectionsAreStableAtEveryModelRate)
         JCInput input;
         input.setSampleRate (rate);
         input.updateCoefficients();
-        EXPECT_TRUE (jctest::polesInsideUnitCircle<4> (input.coefficients)) << rate;
+        EXPECT_TRUE (polesInsideUnitCircle<4> (input.coefficients)) << rate;
 
         for (int trial = 0; trial < 50; ++trial)
         {
@@ -369,13 +320,13 @@ TEST (JCStages, SettledSectionsAreStableAtEveryModelRate)
             gain.setSampleRate (rate);
             gain.gain = draw();
             gain.updateCoefficients();
-            EXPECT_TRUE (jctest::polesInsideUnitCircle<2> (gain.current)) << rate << " gain " << gain.gain;
+            EXPECT_TRUE (polesInsideUnitCircle<2> (gain.current)) << rate << " gain " << gain.gain;
 
             JCTSPresenceMaster tone;
             tone.setSampleRate (rate);
             setKnobs (tone, { draw(), draw(), draw(), draw(), draw() });
             tone.updateCoefficients();
-            EXPECT_TRUE (jctest::polesInsideUnitCircle<4> (tone.current))
+            EXPECT_TRUE (polesInsideUnitCircle<4> (tone.current))
                 << rate << ": " << tone.low << ' ' << tone.mid << ' ' << tone.high << ' ' << tone.presence << ' ' << tone.master;
         }
     }
@@ -388,16 +339,16 @@ TEST (JCStages, StabilityCheckRejectsPolesOnOrOutsideTheCircle)
     c.clear();
     c.a[1] = -1.8;
     c.a[2] = 0.81; // double pole at 0.9
-    EXPECT_TRUE (jctest::polesInsideUnitCircle<2> (c));
+    EXPECT_TRUE (polesInsideUnitCircle<2> (c));
     c.a[1] = -2.0;
     c.a[2] = 1.0; // double pole at 1
-    EXPECT_FALSE (jctest::polesInsideUnitCircle<2> (c));
+    EXPECT_FALSE (polesInsideUnitCircle<2> (c));
     c.a[1] = 0.0;
     c.a[2] = -1.0; // poles at +1 and -1
-    EXPECT_FALSE (jctest::polesInsideUnitCircle<2> (c));
+    EXPECT_FALSE (polesInsideUnitCircle<2> (c));
     c.a[1] = -(1.00001 + 0.5);
     c.a[2] = 1.00001 * 0.5; // poles at 1.00001 and 0.5
-    EXPECT_FALSE (jctest::polesInsideUnitCircle<2> (c));
+    EXPECT_FALSE (polesInsideUnitCircle<2> (c));
 }
 
 // With master at 0, presence at 1 and treble at 1 the fourth-order terms vanish: the
@@ -417,7 +368,7 @@ TEST (JCTSPresenceMaster, EndStopsThatLoseDegreeLeaveNoPoleAtNyquist)
 
     setKnobs (stage, { 0.5f, 0.5f, 1.0f, 1.0f, 0.0f });
     stage.updateCoefficients();
-    EXPECT_EQ (stage.analogDen[4], 0.0);
+    EXPECT_EQ (stage.den[4], 0.0);
     EXPECT_EQ (stage.target.a[4], 0.0);
     EXPECT_EQ (stage.target.b[4], 0.0);
 

@@ -27,26 +27,16 @@ std::vector<float> noise (size_t numSamples, unsigned seed, float amplitude = 0.
     return samples;
 }
 
-template <class Model>
-void processStereoInBlocks (Model& model, std::vector<float>& left, std::vector<float>& right, int blockSize = 512)
-{
-    for (size_t start = 0; start < left.size(); start += static_cast<size_t> (blockSize))
-    {
-        const auto count = std::min (left.size() - start, static_cast<size_t> (blockSize));
-        model.processStereo (left.data() + start, right.data() + start, static_cast<int> (count));
-    }
-}
-
 TYPED_TEST (MVModels, OffLeavesTheBlockAndTheStateUntouched)
 {
     TypeParam model;
     TypeParam reference;
     prepare (model, 44100.0f);
     prepare (reference, 44100.0f);
-    auto warmUp = note (3000, 44100.0);
+    auto warmUp = sustainedNote (3000, 44100.0);
     auto warmUpCopy = warmUp;
-    processMonoInBlocks (model, warmUp);
-    processMonoInBlocks (reference, warmUpCopy);
+    processInBlocks (model, warmUp);
+    processInBlocks (reference, warmUpCopy);
 
     model.on = false;
     const auto input = noise (1000, 1);
@@ -62,7 +52,7 @@ TYPED_TEST (MVModels, OffLeavesTheBlockAndTheStateUntouched)
 
     // Switched on again, it continues exactly like a model that never saw those blocks.
     model.on = true;
-    auto next = note (2000, 44100.0, 0.3, 3000);
+    auto next = sustainedNote (2000, 44100.0, 0.3, 3000);
     auto nextReference = next;
     auto nextRight = next;
     auto nextReferenceRight = next;
@@ -77,14 +67,14 @@ TYPED_TEST (MVModels, SilenceAfterResetAndUpdateIsExactlyZero)
     TypeParam model;
     prepare (model, 48000.0f);
     auto loud = noise (20000, 3, 1.0f);
-    processMonoInBlocks (model, loud);
+    processInBlocks (model, loud);
     ASSERT_GT (peak (loud), 0.01f);
 
     model.reset();
     model.updateAllStages();
     std::vector<float> silence (20000, 0.0f);
     std::vector<float> silenceRight (20000, 0.0f);
-    processStereoInBlocks (model, silence, silenceRight);
+    processInBlocks (model, silence, silenceRight);
     EXPECT_EQ (peak (silence), 0.0f);
     EXPECT_EQ (peak (silenceRight), 0.0f);
 }
@@ -94,11 +84,11 @@ TYPED_TEST (MVModels, ResetAloneSilencesEveryBlock)
     TypeParam model;
     prepare (model, 48000.0f);
     auto loud = noise (5000, 4, 1.0f);
-    processMonoInBlocks (model, loud);
+    processInBlocks (model, loud);
 
     model.reset();
     auto block = noise (20000, 5, 1.0f);
-    processMonoInBlocks (model, block);
+    processInBlocks (model, block);
     EXPECT_EQ (peak (block), 0.0f);
 }
 
@@ -110,8 +100,8 @@ TYPED_TEST (MVModels, GainOrMasterAtZeroSilencesAtOnce)
         (knob == 0 ? knobs.gain : knobs.master) = 0.0f;
         TypeParam model;
         prepare (model, 44100.0f, knobs);
-        auto input = note (20000, 44100.0, 1.0);
-        processMonoInBlocks (model, input);
+        auto input = sustainedNote (20000, 44100.0, 1.0);
+        processInBlocks (model, input);
         EXPECT_EQ (peak (input), 0.0f) << (knob == 0 ? "gain" : "master");
     }
 }
@@ -125,16 +115,16 @@ TYPED_TEST (MVModels, GainOrMasterTurnedDownLiveEndsSilent)
         {
             TypeParam model;
             prepare (model, rate, knobsAt (0.8f));
-            auto first = note (samplesFor (0.2, rate), rate, 0.5);
-            processMonoInBlocks (model, first);
+            auto first = sustainedNote (samplesFor (0.2, rate), rate, 0.5);
+            processInBlocks (model, first);
             ASSERT_GT (peak (first), 0.01f);
 
             Knobs knobs = knobsAt (0.8f);
             (knob == 0 ? knobs.gain : knobs.master) = 0.0f;
             writeKnobs (model, knobs);
             model.updateAllStages();
-            auto rest = note (samplesFor (1.5, rate), rate, 0.5, first.size());
-            processMonoInBlocks (model, rest);
+            auto rest = sustainedNote (samplesFor (1.5, rate), rate, 0.5, first.size());
+            processInBlocks (model, rest);
             EXPECT_LT (peak (rest, samplesFor (1.0, rate)), 1e-6f)
                 << (knob == 0 ? "gain" : "master") << " at " << rate;
         }
@@ -147,7 +137,7 @@ TYPED_TEST (MVModels, DcInputDecaysToZero)
         TypeParam model;
         prepare (model, rate);
         std::vector<float> dc (samplesFor (3.0, rate), 0.25f);
-        processMonoInBlocks (model, dc);
+        processInBlocks (model, dc);
         EXPECT_GT (peak (dc), 1e-3f) << rate; // the step itself gets through
         EXPECT_LT (peak (dc, samplesFor (2.0, rate)), 1e-6f) << rate;
     }
@@ -161,11 +151,11 @@ TYPED_TEST (MVModels, StereoWithIdenticalChannelsEqualsMono)
         TypeParam stereo;
         prepare (mono, rate, knobsAt (0.6f));
         prepare (stereo, rate, knobsAt (0.6f));
-        auto input = note (samplesFor (0.1, rate), rate, 0.8);
+        auto input = sustainedNote (samplesFor (0.1, rate), rate, 0.8);
         auto left = input;
         auto right = input;
-        processMonoInBlocks (mono, input);
-        processStereoInBlocks (stereo, left, right);
+        processInBlocks (mono, input);
+        processInBlocks (stereo, left, right);
         EXPECT_EQ (left, input) << rate;
         EXPECT_EQ (right, input) << rate;
     }
@@ -180,13 +170,13 @@ TYPED_TEST (MVModels, StereoChannelsAreIndependent)
     TypeParam monoRight;
     for (TypeParam* m : { &stereo, &monoLeft, &monoRight })
         prepare (*m, 48000.0f, knobsAt (0.4f));
-    auto left = note (20000, 48000.0, 0.8);
+    auto left = sustainedNote (20000, 48000.0, 0.8);
     auto right = noise (20000, 6, 0.3f);
     auto expectedLeft = left;
     auto expectedRight = right;
-    processStereoInBlocks (stereo, left, right);
-    processMonoInBlocks (monoLeft, expectedLeft);
-    processMonoInBlocks (monoRight, expectedRight);
+    processInBlocks (stereo, left, right);
+    processInBlocks (monoLeft, expectedLeft);
+    processInBlocks (monoRight, expectedRight);
     EXPECT_EQ (left, expectedLeft);
     EXPECT_EQ (right, expectedRight);
 }
@@ -194,46 +184,11 @@ TYPED_TEST (MVModels, StereoChannelsAreIndependent)
 // ---------------------------------------------------------------------------------------
 // Small-signal gain: the whole chain, linearised, against the product of its parts.
 
-Complex zInverseAt (double hz, float rate)
-{
-    return std::polar (1.0, -2.0 * pi * hz / static_cast<double> (rate));
-}
-
-Complex onePoleLowpass (double cutoff, double hz, float rate)
-{
-    const double a = std::exp (-2.0 * pi * cutoff / static_cast<double> (rate));
-    return (1.0 - a) / (1.0 - a * zInverseAt (hz, rate));
-}
-
-Complex onePoleHighPass (double cutoff, double hz, float rate) { return 1.0 - onePoleLowpass (cutoff, hz, rate); }
-
-// The tube block for small signals: a one-pole lowpass with gain 95.5 x drive.
-Complex tubeBlock (double drive, double cutoff, double hz, float rate)
-{
-    return 95.5 * drive * onePoleLowpass (cutoff, hz, rate);
-}
-
-// Slope at v = 0 of 1 - exp(-X), X = u / (1 - exp(-u)) + T / (1 - exp(T)), u = v - T.
-double powerSlope (double threshold)
-{
-    const double u = -threshold;
-    const double e = std::exp (-u);
-    return ((1.0 - e) - u * e) / ((1.0 - e) * (1.0 - e));
-}
-
-// y = slope G (x - f L(y) delayed by one sample).
-Complex powerBlock (double gain, double threshold, double feedback, double lowpass, double hz, float rate)
-{
-    const double s = powerSlope (threshold);
-    return s * gain / (1.0 + s * gain * feedback * zInverseAt (hz, rate) * onePoleLowpass (lowpass, hz, rate));
-}
-
 template <class Recording>
 Complex stageAt (const Knobs& knobs, double hz, float rate)
 {
     const Recording stage = updatedStage<Recording> (knobs);
-    const double fs = rate;
-    return stage.analogResponse (2.0 * fs * std::tan (pi * hz / fs) / (2.0 * pi));
+    return stage.analogResponse (warped (hz, rate));
 }
 
 Complex expectedSmallSignal (const MVAmpClean&, const Knobs& k, double hz, float rate)
@@ -273,7 +228,7 @@ TYPED_TEST (MVModels, SmallSignalGainIsTheProductOfTheChain)
                 for (size_t n = 0; n < signal.size(); ++n)
                     signal[n] = static_cast<float> (amplitude * std::sin (2.0 * pi * static_cast<double> (n) / periodSamples));
                 auto input = signal;
-                processMonoInBlocks (model, signal);
+                processInBlocks (model, signal);
 
                 // Fundamental of input and output over the last half second (whole periods).
                 Complex in = 0.0;
@@ -307,9 +262,9 @@ float tailAfterLiveChanges (Model& model, float rate, const std::vector<Knobs>& 
 {
     size_t position = 0;
     auto play = [&] (double seconds) {
-        auto block = note (samplesFor (seconds, rate), rate, 0.5, position);
+        auto block = sustainedNote (samplesFor (seconds, rate), rate, 0.5, position);
         position += block.size();
-        processMonoInBlocks (model, block);
+        processInBlocks (model, block);
         EXPECT_TRUE (allFinite (block));
         EXPECT_LT (peak (block), 8.0f);
     };
@@ -321,7 +276,7 @@ float tailAfterLiveChanges (Model& model, float rate, const std::vector<Knobs>& 
         play (0.15);
     }
     std::vector<float> silence (samplesFor (silenceSeconds, rate), 0.0f);
-    processMonoInBlocks (model, silence);
+    processInBlocks (model, silence);
     EXPECT_TRUE (allFinite (silence));
     return peak (silence, silence.size() - samplesFor (checkSeconds, rate));
 }

@@ -4,7 +4,6 @@
 
 #include <random>
 #include <string>
-#include <type_traits>
 
 namespace
 {
@@ -70,44 +69,6 @@ Knobs randomKnobs (std::mt19937& rng)
 {
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
     return { unit (rng), unit (rng), unit (rng), unit (rng), unit (rng), unit (rng) };
-}
-
-// Digital response of the coefficients a stage uses now, at hz.
-template <int N>
-Complex directFormResponse (const SZCoefficients<N>& c, double hz, float rate)
-{
-    const Complex zInverse = std::polar (1.0, -2.0 * pi * hz / static_cast<double> (rate));
-    Complex num = 0.0;
-    Complex den = 0.0;
-    for (int k = N; k >= 0; --k)
-    {
-        num = num * zInverse + c.b[k];
-        den = den * zInverse + (k == 0 ? 1.0 : c.a[k]);
-    }
-    return num / den;
-}
-
-template <class Stage>
-Complex digitalResponse (const Stage& stage, double hz)
-{
-    if constexpr (std::is_base_of_v<SZBase6ySections, Stage>)
-    {
-        if (stage.usesSections())
-        {
-            Complex h = 1.0;
-            for (const auto& section : stage.sectionCurrent)
-                h *= directFormResponse (section, hz, stage.sampleRate);
-            return h;
-        }
-    }
-    return directFormResponse (stage.current, hz, stage.sampleRate);
-}
-
-// The analog frequency that the bilinear transform (K = 2 fs, no pre-warping) maps to hz.
-double warped (double hz, float rate)
-{
-    const double fs = rate;
-    return 2.0 * fs * std::tan (pi * hz / fs) / (2.0 * pi);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -310,12 +271,17 @@ TEST (MVStages, DigitalResponseIsTheBilinearImageOfTheAnalog)
 // ---------------------------------------------------------------------------------------
 // The sixth-order stage at every model rate
 
-TEST (MVCleanGainTS, RunsTheTransposedDirectFormUpTo192kHz)
+TEST (MVCleanGainTS, RunsTheTransposedDirectFormUpTo192kHzAndTheDeltaFormAbove)
 {
     for (float rate : { 22050.0f, 44100.0f, 96000.0f, 176400.0f, 192000.0f })
     {
         const auto stage = updatedStage<MVCleanGainTS> (knobsAt (0.5f), rate);
-        EXPECT_FALSE (stage.usesSections()) << rate;
+        EXPECT_FALSE (stage.deltaActive) << rate;
+    }
+    for (float rate : { 352800.0f, 384000.0f, 768000.0f })
+    {
+        const auto stage = updatedStage<MVCleanGainTS> (knobsAt (0.5f), rate);
+        EXPECT_TRUE (stage.deltaActive) << rate;
     }
 }
 
@@ -405,7 +371,7 @@ TEST (MVCleanGainTS, KnobsNextToAnEndStopLeaveNoNyquistToneAbove192kHz)
             MVCleanGainTS stage = updatedStage<MVCleanGainTS> (knobsAt (0.5f), rate);
             writeKnobs (stage, knobs);
             stage.updateCoefficients();
-            const auto input = note (static_cast<size_t> (stage.rampLength) * 2, rate, 0.5);
+            const auto input = sustainedNote (static_cast<size_t> (stage.rampLength) * 2, rate, 0.5);
             double loudest = 0.0;
             for (float in : input)
             {
@@ -431,7 +397,7 @@ TEST (MVCleanGainTS, StereoMatchesMonoAtEveryForm)
     {
         auto mono = updatedStage<MVCleanGainTS> (knobsAt (0.3f), rate);
         auto stereo = updatedStage<MVCleanGainTS> (knobsAt (0.3f), rate);
-        const auto input = note (2000, rate);
+        const auto input = sustainedNote (2000, rate);
         for (size_t n = 0; n < input.size(); ++n)
         {
             if (n == 500)

@@ -1,17 +1,18 @@
+#include "StageTestSupport.h"
+
 #include "dsp/BKVGTS.h"
 #include "dsp/SZBase6yDelta.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <complex>
 #include <random>
 
 namespace
 {
-using Complex = std::complex<double>;
-constexpr double pi = 3.14159265358979323846;
+using namespace stagetest;
 
 // A stage that hands over whatever prototype the test sets.
 struct FixedStage : SZBase6yDelta
@@ -25,37 +26,11 @@ struct FixedStage : SZBase6yDelta
     }
 };
 
-Complex polynomialAt (const double* p, Complex x)
-{
-    Complex sum = 0.0, power = 1.0;
-    for (int i = 0; i <= 6; ++i)
-    {
-        sum += p[i] * power;
-        power *= x;
-    }
-    return sum;
-}
-
-// Response of delta-form coefficients at the digital frequency hz.
-Complex deltaResponse (const SZCoefficients<6>& c, double hz, double rate)
-{
-    const Complex z = std::exp (Complex (0.0, 2.0 * pi * hz / rate));
-    const Complex d = 1.0 / (z - 1.0);
-    Complex n = 0.0, m = 0.0, power = 1.0;
-    for (int k = 0; k <= 6; ++k)
-    {
-        n += c.b[k] * power;
-        m += (k == 0 ? 1.0 : c.a[k]) * power;
-        power *= d;
-    }
-    return n / m;
-}
-
 // The analog response at the frequency the bilinear transform maps to digital hz.
 Complex analogAtDigital (const double* den, const double* num, double hz, double rate)
 {
-    const Complex s (0.0, 2.0 * rate * std::tan (pi * hz / rate));
-    return polynomialAt (num, s) / polynomialAt (den, s);
+    const Complex s (0.0, 2.0 * pi * warped (hz, rate));
+    return evaluatePolynomial (num, 6, s) / evaluatePolynomial (den, 6, s);
 }
 
 using Quadratic = std::array<double, 3>;
@@ -165,7 +140,7 @@ TEST (SZBase6yDelta, RealisesPrototypesAtHighRates)
             for (double hz : { 0.5, 20.0, 300.0, 1000.0, 5000.0, 20000.0 })
             {
                 const Complex a = analogAtDigital (p.den, p.num, hz, rate);
-                const Complex d = deltaResponse (stage.deltaCurrent, hz, rate);
+                const Complex d = deltaFormResponse (stage.deltaCurrent, hz, rate);
                 EXPECT_LT (std::abs (d - a), 1e-9 * std::abs (a) + 1e-12 * peak) << p.name << " at " << rate << " Hz, " << hz;
             }
 
@@ -197,43 +172,19 @@ void setKnobs (BKVGTS& stage, float low, float mid, float high)
 // 192 kHz, the delta form from 200 kHz, both following the prototype.
 TEST (SZBase6yDelta, ToneStackFollowsItsPrototypeAtEveryRate)
 {
-    struct Captured : BKVGTS
-    {
-        double den[7], num[7];
-        void setAnalogCoefficients (const double* d, const double* n) override
-        {
-            std::copy (d, d + 7, den);
-            std::copy (n, n + 7, num);
-            BKVGTS::setAnalogCoefficients (d, n);
-        }
-    };
     std::mt19937 random (11);
     std::uniform_real_distribution<float> knob (0.0f, 1.0f);
     for (float rate : { 22050.0f, 44100.0f, 96000.0f, 192000.0f, 352800.0f, 384000.0f, 576000.0f, 705600.0f, 768000.0f })
         for (int trial = 0; trial < 40; ++trial)
         {
-            Captured stage;
+            Recording<BKVGTS, 6> stage;
             stage.setSampleRate (rate);
             EXPECT_EQ (stage.deltaActive, rate >= 200000.0f);
             setKnobs (stage, knob (random), knob (random), knob (random));
             for (double hz : { 2.0, 20.0, 200.0, 2000.0, 10000.0 })
             {
-                const Complex a = analogAtDigital (stage.den, stage.num, hz, rate);
-                Complex d;
-                if (stage.deltaActive)
-                    d = deltaResponse (stage.deltaCurrent, hz, rate);
-                else
-                {
-                    const Complex zi = std::exp (Complex (0.0, -2.0 * pi * hz / rate));
-                    Complex n = 0.0, m = 0.0, power = 1.0;
-                    for (int k = 0; k <= 6; ++k)
-                    {
-                        n += stage.current.b[k] * power;
-                        m += stage.current.a[k] * power;
-                        power *= zi;
-                    }
-                    d = n / m;
-                }
+                const Complex a = stage.analogResponse (warped (hz, rate));
+                const Complex d = digitalResponse (stage, hz);
                 // The direct form keeps 0.01 dB up to 192 kHz (its error grows with the
                 // sixth power of the rate); the delta form holds rounding accuracy.
                 const double tolerance = stage.deltaActive ? 1e-9 : 1e-3;
