@@ -61,6 +61,7 @@ void BypassFadeFx::startBypassFade()
     {
         initCoefficients();
         clearState();
+        recomputeForSwitchOn();
     }
 
     fadeCounter = 0;

@@ -54,6 +54,10 @@ public:
     bool firstFade = true;
 
 protected:
+    // Called by startBypassFade when it switches the effect on, after initCoefficients
+    // and clearState: an effect recomputes here what it derives from its parameters.
+    virtual void recomputeForSwitchOn() {}
+
     struct StereoFrame
     {
         double left;

@@ -19,14 +19,17 @@ NoiseGate2::NoiseGate2() : BypassFadeFx ("Noise Gate 2")
     allocateParameters (4);
     clearState();
     initCoefficients();
-    updateThreshold();
-    updateAttack();
-    updateDecay();
+    updateDerivedValues();
 }
 
 void NoiseGate2::updateResponse()
 {
     startBypassFade();
+    updateDerivedValues();
+}
+
+void NoiseGate2::updateDerivedValues()
+{
     updateThreshold();
     updateAttack();
     updateDecay();

@@ -44,7 +44,13 @@ public:
     double decayCoefficient = 0.0;   // per-sample coefficient of closing
     double gain = 1.0;
 
+protected:
+    // A gate switched on works with threshold and times from its present knobs.
+    void recomputeForSwitchOn() override { updateDerivedValues(); }
+
 private:
+    void updateDerivedValues();
+
     template <typename Sample>
     void processStereoBlock (Sample* left, Sample* right, int numSamples);
 

@@ -85,6 +85,11 @@ void Tremolo::setSpeed (float x) noexcept
         period = static_cast<float> (std::min (samples, static_cast<double> (maxPeriod)));
         rate = sampleRate / period;
     }
+
+    // A stopped tremolo holds its ramps at the settings, so a speed, sync or tempo
+    // change made while it is off takes effect at the next start without a glide.
+    if (! running)
+        finishRamps();
 }
 
 void Tremolo::setSync (float x) noexcept
@@ -105,12 +110,15 @@ void Tremolo::updateRunning() noexcept
 {
     running = on && depthActive;
     if (! running)
-    {
-        depthCounter = rateCounter = rampLength;
-        currentDepth = lastDepth = depth;
-        currentRate = lastRate = rate;
-        currentPeriod = period;
-    }
+        finishRamps();
+}
+
+void Tremolo::finishRamps() noexcept
+{
+    depthCounter = rateCounter = rampLength;
+    currentDepth = lastDepth = depth;
+    currentRate = lastRate = rate;
+    currentPeriod = period;
 }
 
 void Tremolo::startRampsIfNeeded() noexcept

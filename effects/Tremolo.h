@@ -22,7 +22,8 @@ public:
     void setOn (float x) noexcept;
     // "fxDepth" 0..1 (values outside are limited to it; NaN is ignored).
     void setDepth (float x) noexcept;
-    // "fxSpeed" 0..1 (values outside are limited to it; NaN is ignored).
+    // "fxSpeed" 0..1 (values outside are limited to it; NaN is ignored). Glides while
+    // running; while stopped the new rate is taken at once (no rate glide at the start).
     void setSpeed (float x) noexcept;
     // "fxSync": tempo-locked when exactly 1.
     void setSync (float x) noexcept;
@@ -58,7 +59,10 @@ public:
     float inverseRampLength = 1.0f / 2048.0f;
 
 private:
+    // running = on and depthActive; a tremolo that comes out stopped finishes its ramps.
     void updateRunning() noexcept;
+    // Every ramp jumps to its target; the phase stays.
+    void finishRamps() noexcept;
     void startRampsIfNeeded() noexcept;
     float nextGain() noexcept;
 };

@@ -332,6 +332,169 @@ TEST (ChirpLowDSTest, OddSettingsAreRefusedOrKeptInRange)
     }
 }
 
+namespace
+{
+// One chirp section written out step by step as its algorithm reads: the cascade in its
+// plain three-line form, a delay line of 16384, the noise formula in float. The tenth-order
+// filters are the tested ones; everything else is independent of the section's own code.
+struct ReferenceChirp
+{
+    explicit ReferenceChirp (const ChirpLowDS& settings)
+        : rate (settings.sampleRate), stages (settings.stageCount), decimation (settings.decimation),
+          loopDelay (settings.loopDelay), echoDelay (settings.echoDelay), rippleDelay (settings.rippleDelay),
+          baseDelay (settings.baseDelay), depth (settings.modulationDepth), a (settings.allpassCoefficient),
+          feedback (settings.feedback), echoGain (settings.echoGain), rippleGain (settings.rippleGain)
+    {
+        decimationFilter.setSampleRate (rate);
+        interpolationFilter.setSampleRate (rate);
+        pole = std::tan (pi / 4.0 - 40.0 * pi / static_cast<double> (rate));
+        hpGain = (pole + 1.0) * 0.5;
+    }
+
+    struct Channel
+    {
+        double w[110] {}, v[110] {};
+        double x1 = 0.0, y1 = 0.0;
+        double delay[16384] {};
+        double feedbackSample = 0.0, noise = 0.0;
+    };
+
+    // Steps 1 and 2.
+    double loopIn (double x, Channel& ch) const
+    {
+        const double v = (x - feedback * ch.feedbackSample) * decimation;
+        const double y = hpGain * v - hpGain * ch.x1 + pole * ch.y1;
+        ch.x1 = v;
+        ch.y1 = y;
+        return y;
+    }
+
+    // Step 4 on one channel.
+    double cascade (double u, Channel& ch, int s) const
+    {
+        const int o = 1 - s;
+        for (int i = 0; i < stages; ++i)
+        {
+            ch.w[2 * i + s] = u - a * ch.w[2 * i + o];
+            ch.v[2 * i + s] = a * (ch.w[2 * i + s] - ch.v[2 * i + o]) + ch.w[2 * i + o];
+            u = a * ch.v[2 * i + s] + ch.v[2 * i + o];
+        }
+        return u;
+    }
+
+    // Steps 7 to 9 on one channel.
+    void loopOut (double y, Channel& ch, int w, SpringRandom& random) const
+    {
+        const auto at = [] (int index) { return static_cast<size_t> (index & 16383); };
+        ch.delay[w] = y;
+        const int s0 = w - baseDelay, s1 = s0 - echoDelay, s2 = s1 - rippleDelay;
+        ch.delay[at (s1)] += echoGain * ch.delay[at (s0)];
+        ch.delay[at (s2)] += rippleGain * ch.delay[at (s1)];
+
+        const float r = static_cast<float> (random.next());
+        const float t = 10923.0f * (r * (1.0f / 32768.0f));
+        const float white = ((3.0f * t) * 2.0f - (10923.0f - 1.0f) * 3.0f) * (1.0f / 32767.0f);
+        ch.noise = static_cast<double> (white) * (1.0 - 0.93) + 0.93 * ch.noise;
+        const double m = std::min (1.0, std::max (-1.0, ch.noise));
+        const double d = depth * m + (depth + loopDelay);
+        const int i = static_cast<int> (std::floor (d));
+        const double f = d - i;
+        ch.feedbackSample = ch.delay[at (w - i)] + (ch.delay[at (w - i - 1)] - ch.delay[at (w - i)]) * f;
+    }
+
+    void processStereo (double& left, double& right, SpringRandom& random)
+    {
+        double vl = loopIn (left, channels[0]);
+        double vr = loopIn (right, channels[1]);
+        counter &= decimation - 1;
+        decimationFilter.processStereo (&vl, &vr);
+        double ul = 0.0, ur = 0.0;
+        if (counter == 0)
+        {
+            const int s = slot & 1;
+            ul = cascade (vl, channels[0], s);
+            ur = cascade (vr, channels[1], s);
+            slot = s + 1;
+        }
+        ++counter;
+        interpolationFilter.processStereo (&ul, &ur);
+        left = ul;
+        right = ur;
+        const int w = writeIndex & 16383;
+        loopOut (ul, channels[0], w, random);
+        loopOut (ur, channels[1], w, random);
+        writeIndex = w + 1;
+    }
+
+    float rate;
+    int stages, decimation, loopDelay, echoDelay, rippleDelay, baseDelay, depth;
+    double a, feedback, echoGain, rippleGain, pole = 0.0, hpGain = 0.0;
+    ChirpDownSampleFilter decimationFilter, interpolationFilter;
+    int counter = 0, slot = 0, writeIndex = 0;
+    Channel channels[2];
+};
+} // namespace
+
+TEST (ChirpLowDSTest, MatchesItsStepByStepDefinition)
+{
+    // Left: a noise burst; right: a different one, so that the channels and the order of
+    // their random draws are both checked. Several loop round trips are compared.
+    struct Case
+    {
+        float rate;
+        int stages;
+        float delay;
+        int depth;
+    };
+    const Case cases[] { { 22050.0f, 50, 0.06f, 2 }, { 44100.0f, 50, 0.06f, 4 }, { 48000.0f, 55, 0.0677f, 5 }, { 96000.0f, 55, 0.0677f, 10 } };
+    for (const auto& c : cases)
+    {
+        auto chirp = springLikeChirp (c.rate, c.stages, c.delay, c.depth);
+        chirp->echoGain = static_cast<double> (0.081249f);
+        chirp->rippleGain = static_cast<double> (0.096875f);
+        auto reference = std::make_unique<ReferenceChirp> (*chirp);
+        SpringRandom random, referenceRandom;
+        SpringRandom burst (99);
+
+        double largest = 0.0, worst = 0.0;
+        const int length = static_cast<int> (c.rate * 0.25f);
+        for (int n = 0; n < length; ++n)
+        {
+            const bool inBurst = n < 300;
+            double left = inBurst ? burst.next() / 16384.0 - 1.0 : 0.0;
+            double right = inBurst ? burst.next() / 16384.0 - 1.0 : 0.0;
+            double refLeft = left, refRight = right;
+            chirp->processStereo (&left, &right, random);
+            reference->processStereo (refLeft, refRight, referenceRandom);
+            largest = std::max ({ largest, std::abs (refLeft), std::abs (refRight) });
+            worst = std::max ({ worst, std::abs (left - refLeft), std::abs (right - refRight) });
+        }
+        EXPECT_GT (largest, 0.01) << c.rate;
+        EXPECT_LT (worst, 1e-9 * largest) << c.rate;
+
+        // The mono path is the left channel of the stereo one (one draw per sample).
+        auto mono = springLikeChirp (c.rate, c.stages, c.delay, c.depth);
+        mono->echoGain = chirp->echoGain;
+        mono->rippleGain = chirp->rippleGain;
+        auto monoReference = std::make_unique<ReferenceChirp> (*mono);
+        SpringRandom monoRandom;
+        SpringRandom monoBurst (99);
+        worst = 0.0;
+        for (int n = 0; n < length; ++n)
+        {
+            double x = n < 300 ? monoBurst.next() / 16384.0 - 1.0 : 0.0;
+            double refLeft = x, refRight = 0.0;
+            // The reference's left channel draws what the mono call draws; its silent right
+            // channel's extra draw is thrown away.
+            SpringRandom referenceDraws = monoRandom;
+            mono->process (&x, monoRandom);
+            monoReference->processStereo (refLeft, refRight, referenceDraws);
+            worst = std::max (worst, std::abs (x - refLeft));
+        }
+        EXPECT_LT (worst, 1e-9 * largest) << c.rate << " mono";
+    }
+}
+
 TEST (SpringRandomTest, FifteenBitUniformAndReproducible)
 {
     SpringRandom a, b (SpringRandom::defaultSeed);

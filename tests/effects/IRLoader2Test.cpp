@@ -164,6 +164,26 @@ TEST_F (IRLoader2Test, ConstructionGivesASilentMonoLoader)
     EXPECT_TRUE (allZero (right));
 }
 
+// Below 68000 Hz the loader uses 4096 samples with a head of 64 taps, from 68000 Hz
+// on 8192 samples with a head of 128.
+TEST_F (IRLoader2Test, HostRateChoosesTheUsedLength)
+{
+    const struct
+    {
+        float rate;
+        int maxLength;
+    } cases[] = { { 22050.0f, 4096 }, { 67999.0f, 4096 }, { 68000.0f, 8192 }, { 192000.0f, 8192 } };
+    for (const auto& c : cases)
+    {
+        IRLoader2 loader;
+        loader.setSampleRate (c.rate);
+        EXPECT_EQ (loader.maxLength, c.maxLength) << c.rate;
+        EXPECT_EQ (loader.lowRate, c.maxLength == 4096) << c.rate;
+        EXPECT_EQ (loader.leftChannel.headLength(), c.maxLength == 4096 ? 64 : 128) << c.rate;
+        EXPECT_EQ (loader.rightChannel.headLength(), c.maxLength == 4096 ? 64 : 128) << c.rate;
+    }
+}
+
 TEST_F (IRLoader2Test, MonoFileIsCutWindowedAndCopiedToBothChannels)
 {
     const auto ints = decayingInts (10000, 700, 0.05);
@@ -246,6 +266,49 @@ TEST_F (IRLoader2Test, StereoChannelsStayApartAtEveryRate)
         impulseThrough (loader, false, true, n + 256, left, right);
         EXPECT_TRUE (allZero (left));
         expectScaledResponse (right, expectedRight, "right from right");
+    }
+}
+
+// A file of more than two channels is read as if it had two: the interleaved samples
+// are taken in pairs, sample 2k to the left and 2k + 1 to the right, for
+// min (numSamples / 2, maxLength) pairs.
+TEST_F (IRLoader2Test, MoreThanTwoChannelsAreReadAsTwo)
+{
+    const struct
+    {
+        int channels;
+        int frames;
+        int peakIndex;  // in the interleaved samples; odd puts it on the right
+        float hostRate;
+    } cases[] = {
+        { 3, 1000, 301, 44100.0f },
+        { 4, 900, 120, 48000.0f },
+        { 3, 3001, 77, 44100.0f },  // 4501 pairs, cut to 4096
+        { 6, 3000, 9, 96000.0f },   // 9000 pairs, cut to 8192
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.channels);
+        const int total = c.channels * c.frames;
+        const auto interleaved = decayingInts (total, c.peakIndex, 0.05);
+        const auto path = folder.write ("multi" + std::to_string (c.channels) + ".wav",
+                                        wavFile ({ 1, c.channels, 44100, 16 }, int16Samples (interleaved)));
+        IRLoader2 loader;
+        load (loader, path, c.hostRate);
+        EXPECT_EQ (loader.getNumChannels(), 2);
+
+        const auto samples = toDoubles (interleaved);
+        std::vector<double> evens, odds;
+        for (int k = 0; k + 1 < total; k += 2)
+        {
+            evens.push_back (samples[static_cast<size_t> (k)]);
+            odds.push_back (samples[static_cast<size_t> (k + 1)]);
+        }
+        const int n = std::min (total / 2, loader.maxLength);
+        const int peak = peakOf (evens, odds, n);
+        ASSERT_EQ (peak, c.peakIndex / 2);
+        expectResponse (loader.leftChannel.pendingResponse, windowed (evens, n, peak), "left");
+        expectResponse (loader.rightChannel.pendingResponse, windowed (odds, n, peak), "right");
     }
 }
 

@@ -231,6 +231,41 @@ TEST (NoiseGate2, SwitchingOnOpensTheGateFully)
     EXPECT_EQ (gate.getParameter (0), 1.0f);
 }
 
+TEST (NoiseGate2, SwitchingOnRecomputesThresholdAndTimesFromTheKnobs)
+{
+    // The processor switches the gate with setParameter (0) and startBypassFade alone; the
+    // gate must then work with its present knobs and rate, even when a knob was stored
+    // or the rate changed without an update call.
+    struct Case
+    {
+        const char* name;
+        void (*change) (NoiseGate2&);
+        float rate, threshold, attack, decay;
+    };
+    const Case cases[] {
+        { "rate changed", [] (NoiseGate2& g) { g.setSampleRate (96000.0f); }, 96000.0f, 0.5f, 0.2f, 0.3f },
+        { "threshold stored", [] (NoiseGate2& g) { g.setThresholdParameter (0.8f); }, 44100.0f, 0.8f, 0.2f, 0.3f },
+        { "times stored", [] (NoiseGate2& g) { g.setAttackParameter (1.0f); g.setDecayParameter (0.0f); }, 44100.0f, 0.5f, 1.0f, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        NoiseGate2 gate;
+        prepare (gate, 44100.0f, 0.5f, 0.2f, 0.3f);
+        gate.setParameter (0, 0.0f);
+        gate.startBypassFade();
+        std::vector<float> block (4096, 0.1f);
+        gate.processMono (block.data(), 4096);
+        ASSERT_FALSE (gate.on.load()) << c.name;
+
+        c.change (gate);
+        gate.setParameter (0, 1.0f);
+        gate.startBypassFade();
+        EXPECT_EQ (gate.threshold, static_cast<double> (c.threshold * c.threshold * c.threshold)) << c.name;
+        EXPECT_EQ (gate.attackCoefficient, NoiseGate2::timeCoefficient (c.attack, 99.0f, c.rate)) << c.name;
+        EXPECT_EQ (gate.decayCoefficient, NoiseGate2::timeCoefficient (c.decay, 999.0f, c.rate)) << c.name;
+    }
+}
+
 TEST (NoiseGate2, OffGateLeavesSamplesAndGainAlone)
 {
     NoiseGate2 gate;

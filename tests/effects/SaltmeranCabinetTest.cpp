@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -118,6 +119,11 @@ struct BandCase
     int usedLength;
 };
 
+void PrintTo (const BandCase& c, std::ostream* out)
+{
+    *out << c.rate << " Hz";
+}
+
 class CabinetRateBands : public ::testing::TestWithParam<BandCase>
 {
 };
@@ -184,7 +190,14 @@ INSTANTIATE_TEST_SUITE_P (Bands, CabinetRateBands,
                                              BandCase { 88200.0f, false, 88200.0f, 3, 8192 },
                                              BandCase { 96000.0f, false, 96000.0f, 3, 8192 },
                                              BandCase { 176400.0f, false, 88200.0f, 3, 8192 },
-                                             BandCase { 192000.0f, false, 96000.0f, 3, 8192 }));
+                                             BandCase { 192000.0f, false, 96000.0f, 3, 8192 },
+                                             // Either side of each band limit (34050, 68000, 136000 Hz).
+                                             BandCase { 34049.0f, true, 136196.0f, 1, 2048 },
+                                             BandCase { 34050.0f, true, 68100.0f, 3, 4096 },
+                                             BandCase { 67999.0f, true, 135998.0f, 3, 4096 },
+                                             BandCase { 68000.0f, false, 68000.0f, 3, 8192 },
+                                             BandCase { 135999.0f, false, 135999.0f, 3, 8192 },
+                                             BandCase { 136000.0f, false, 68000.0f, 3, 8192 }));
 
 // Converting the real response keeps its tone and level: the converted response at
 // the host rate has the table response's magnitude across the guitar band.

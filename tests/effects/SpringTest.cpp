@@ -187,6 +187,72 @@ TEST (SpringTest, AddsTheWetSignalScaledByTheWetLevel)
         ASSERT_EQ (a[n], input[n]) << n;
 }
 
+TEST (SpringTest, SignalPathMatchesItsStepByStepDefinition)
+{
+    // A second spring lends its configured sections; the taps, tap gains, the average of
+    // the two sections, the resonator, the lowpass and the float wet-level sum are
+    // written out here as the algorithm reads, including a wet-level glide.
+    for (float rate : { 44100.0f, 96000.0f })
+    {
+        auto spring = runningSpring (rate, 0.5f);
+        auto parts = runningSpring (rate, 0.5f);
+        const int tap1 = static_cast<int> (rate * 0.035833f);
+        const int tap2 = static_cast<int> (rate * 0.042343f);
+        std::vector<double> lineLeft (16384, 0.0), lineRight (16384, 0.0);
+        float level = 0.5f, step = 0.0f;
+        int counter = parts->rampLength;
+
+        const auto left = noiseBurst (2000, 21);
+        const auto right = noiseBurst (2000, 22);
+        const int length = static_cast<int> (rate * 0.15f);
+        const int blockSize = 128;
+        for (int start = 0; start < length; start += blockSize)
+        {
+            if (start == 4096)
+            {
+                spring->setMix (0.8f);
+                step = (0.8f - level) * (1.0f / static_cast<float> (parts->rampLength));
+                counter = 0;
+            }
+            std::vector<float> l (blockSize, 0.0f), r (blockSize, 0.0f);
+            for (int n = 0; n < blockSize; ++n)
+                if (start + n < 2000)
+                {
+                    l[static_cast<size_t> (n)] = left[static_cast<size_t> (start + n)];
+                    r[static_cast<size_t> (n)] = right[static_cast<size_t> (start + n)];
+                }
+            auto expectedL = l, expectedR = r;
+            spring->processStereo (l.data(), r.data(), blockSize);
+
+            for (size_t n = 0; n < static_cast<size_t> (blockSize); ++n)
+            {
+                const int w = (start + static_cast<int> (n)) & 16383;
+                lineLeft[static_cast<size_t> (w)] = expectedL[n];
+                lineRight[static_cast<size_t> (w)] = expectedR[n];
+                const auto a = static_cast<size_t> ((w - tap1) & 16383);
+                const auto b = static_cast<size_t> ((w - tap2) & 16383);
+                double l1 = 1.0 * lineLeft[a], r1 = 1.0 * lineRight[a];
+                double l2 = static_cast<double> (0.927083f) * lineLeft[b], r2 = static_cast<double> (0.927083f) * lineRight[b];
+                parts->chirp1.processStereo (&l1, &r1, parts->random);
+                parts->chirp2.processStereo (&l2, &r2, parts->random);
+                double wetL = (l2 + l1) * 0.5, wetR = (r2 + r1) * 0.5;
+                parts->chirpEq.processStereo (&wetL, &wetR);
+                parts->lowpass.processStereo (&wetL, &wetR);
+                if (counter < parts->rampLength)
+                {
+                    ++counter;
+                    level += step;
+                }
+                expectedL[n] = static_cast<float> (wetL) * level + expectedL[n];
+                expectedR[n] = static_cast<float> (wetR) * level + expectedR[n];
+            }
+            ASSERT_EQ (l, expectedL) << rate << " Hz, block at " << start;
+            ASSERT_EQ (r, expectedR) << rate << " Hz, block at " << start;
+        }
+        EXPECT_NEAR (level, 0.8f, 1e-4f); // the glide has run (float steps, summed)
+    }
+}
+
 TEST (SpringTest, WetLevelGlidesOverTheRampLength)
 {
     auto spring = runningSpring (44100.0f, 0.2f);

@@ -220,6 +220,69 @@ TEST (TremoloTest, SwitchingOffAndOnStartsAtTheTargetsWithoutGlide)
     EXPECT_EQ (t.depthCounter, t.rampLength);
 }
 
+TEST (TremoloTest, SettingsChangedWhileStoppedApplyAtTheNextStartWithoutGlide)
+{
+    // Each case stops a settled tremolo (1 Hz, depth 0.2), changes settings while it is
+    // stopped, and starts it again: the first block runs at the new rate (and, after
+    // "fxOn", at the new depth) at once.
+    struct Case
+    {
+        const char* name;
+        bool stopByDepth; // stopped by depth 0 instead of "fxOn" 0
+        void (*change) (Tremolo&);
+    };
+    const Case cases[] {
+        { "speed while off", false, [] (Tremolo& t) { t.setSpeed (0.8f); } },
+        { "speed and depth while off", false, [] (Tremolo& t) { t.setSpeed (0.8f); t.setDepth (0.9f); } },
+        { "sync while off", false, [] (Tremolo& t) { t.setSync (1.0f); } },
+        { "tempo while off, synced", false, [] (Tremolo& t) { t.setSync (1.0f); t.setTempo (150.0f); } },
+        { "speed while depth 0", true, [] (Tremolo& t) { t.setSpeed (0.8f); } },
+    };
+    for (const auto& c : cases)
+    {
+        auto t = makeTremolo (44100.0f, 0.2f, 0.1f);
+        auto buffer = ones (64);
+        t.processMono (buffer.data(), 64);
+
+        if (c.stopByDepth)
+            t.setDepth (0.0f);
+        else
+            t.setOn (0.0f);
+        ASSERT_FALSE (t.running) << c.name;
+        c.change (t);
+        if (c.stopByDepth)
+            t.setDepth (0.2f);
+        else
+            t.setOn (1.0f);
+        ASSERT_TRUE (t.running) << c.name;
+        ASSERT_NE (t.rate, 1.0f) << c.name; // the change is one of rate
+
+        t.processMono (buffer.data(), 64);
+        EXPECT_EQ (t.currentRate, t.rate) << c.name;
+        EXPECT_EQ (t.currentPeriod, t.period) << c.name;
+        EXPECT_EQ (t.rateCounter, t.rampLength) << c.name;
+        if (c.stopByDepth)
+        {
+            // The depth itself comes back from 0 and fades in.
+            EXPECT_NEAR (t.currentDepth, 0.2f * 64.0f / 2048.0f, 1e-6f) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ (t.currentDepth, t.depth) << c.name;
+            EXPECT_EQ (t.depthCounter, t.rampLength) << c.name;
+        }
+    }
+}
+
+TEST (TremoloTest, SpeedChangeWhileRunningStillGlides)
+{
+    auto t = makeTremolo (44100.0f, 0.5f, 0.1f);
+    t.setSpeed (0.8f);
+    auto buffer = ones (1024);
+    t.processMono (buffer.data(), 1024);
+    EXPECT_NEAR (t.currentRate, 4.5f, 1e-3f); // half-way from 1 Hz to 8 Hz
+}
+
 TEST (TremoloTest, DepthFromZeroFadesInOverTheRampLength)
 {
     auto t = makeTremolo (44100.0f, 0.5f, 0.1f);
