@@ -34,16 +34,19 @@ struct PowerBlock
         return 1.0 - std::exp (-x);
     }
 
-    // Constants for a model running at `sampleRate`; clears the state.
+    // Constants for a model running at `sampleRate`; the feedback values start again
+    // from 0. The feedback lowpass is retuned but keeps its history, like every other
+    // one-pole of the model on a rate change; only clear() empties it.
     void setUp (float sampleRate, double thresholdValue, float lowpassHz) noexcept
     {
         threshold = thresholdValue;
         offset = offsetFor (thresholdValue);
         feedbackLowpass.setSampleRate (sampleRate);
         feedbackLowpass.setCutoff (lowpassHz);
-        clear();
+        feedbackLeft = feedbackRight = 0.0;
     }
 
+    // Clears the feedback values and the feedback lowpass's history.
     void clear() noexcept
     {
         feedbackLeft = feedbackRight = 0.0;

@@ -159,6 +159,31 @@ TYPED_TEST (BKVGModel, ConstantInputDecaysToZero)
     }
 }
 
+// A rate change retunes the one-poles and the blocks: the filters keep their history,
+// only the tube and power states restart from 0 (clearing is the task of reset).
+TYPED_TEST (BKVGModel, RateChangeKeepsFilterHistoriesAndRestartsTheBlocks)
+{
+    TypeParam model;
+    prepare (model, 44100.0f);
+    run (model, sustainedNote (2205, 44100.0, 0.5));
+    const double tubeHighPassState = model.tubeHighPass.stateLeft;
+    const double powerLowpassState = model.power.feedbackLowpass.stateLeft;
+    const double outputHighPassState = model.outputHighPass.stateLeft;
+    const double presenceHistory = model.presenceStage.stateLeft.y[0];
+    ASSERT_NE (powerLowpassState, 0.0);
+
+    model.setSampleRate (88200.0f);
+    EXPECT_EQ (model.tubeHighPass.stateLeft, tubeHighPassState);
+    EXPECT_EQ (model.power.feedbackLowpass.stateLeft, powerLowpassState);
+    EXPECT_EQ (model.outputHighPass.stateLeft, outputHighPassState);
+    EXPECT_EQ (model.presenceStage.stateLeft.y[0], presenceHistory);
+    EXPECT_DOUBLE_EQ (model.power.feedbackLowpass.a1, -std::exp (-2.0 * pi * 20.0 / 88200.0));
+    EXPECT_EQ (model.power.feedbackLeft, 0.0);
+    EXPECT_EQ (model.tube.stateLeft, 0.0);
+    EXPECT_EQ (model.tube.biasLeft, 0.0);
+    EXPECT_EQ (model.masterVolume.rampLength, 4096);
+}
+
 TYPED_TEST (BKVGModel, StereoWithIdenticalChannelsEqualsMono)
 {
     for (float rate : { 44100.0f, 96000.0f, 768000.0f })

@@ -288,8 +288,18 @@ TYPED_TEST (JCModel, RateChangeRetunesBlocksAndRampsTheStages)
     prepare (model, 44100.0f);
     auto played = note (0.1, 44100.0);
     processInBlocks (model, played);
+    const double tubeHighPassState = model.tubeHighPass.stateLeft;
+    const double powerLowpassState = model.power.feedbackLowpass.stateLeft;
+    const double outputHighPassState = model.outputHighPass.stateLeft;
+    const double toneStackHistory = model.toneStack.stateLeft.y[0];
+    ASSERT_NE (powerLowpassState, 0.0);
 
     model.setSampleRate (88200.0f);
+    // Retuned, but the filters keep their history; only the blocks' states restart.
+    EXPECT_EQ (model.tubeHighPass.stateLeft, tubeHighPassState);
+    EXPECT_EQ (model.power.feedbackLowpass.stateLeft, powerLowpassState);
+    EXPECT_EQ (model.outputHighPass.stateLeft, outputHighPassState);
+    EXPECT_EQ (model.toneStack.stateLeft.y[0], toneStackHistory);
     EXPECT_DOUBLE_EQ (model.tubeHighPass.a1, -std::exp (-2.0 * pi * 20.0 / 88200.0));
     EXPECT_DOUBLE_EQ (model.outputHighPass.a1, -std::exp (-2.0 * pi * 20.0 / 88200.0));
     const double lowpassHz = TypeParam::powerLowpassHz;

@@ -143,6 +143,29 @@ TYPED_TEST (MVModels, DcInputDecaysToZero)
     }
 }
 
+// A rate change retunes the one-poles and the blocks: the filters keep their history,
+// only the tube and power states restart from 0 (clearing is the task of reset).
+TYPED_TEST (MVModels, RateChangeKeepsFilterHistoriesAndRestartsTheBlocks)
+{
+    TypeParam model;
+    prepare (model, 44100.0f);
+    auto input = sustainedNote (samplesFor (0.05, 44100.0f), 44100.0, 0.5);
+    processInBlocks (model, input);
+    const double powerLowpassState = model.power.feedbackLowpass.stateLeft;
+    const double outputHighPassState = model.outputHighPass.stateLeft;
+    const double masterPresenceHistory = model.masterPresence.stateLeft.y[0];
+    ASSERT_NE (powerLowpassState, 0.0);
+
+    model.setSampleRate (88200.0f);
+    EXPECT_EQ (model.power.feedbackLowpass.stateLeft, powerLowpassState);
+    EXPECT_EQ (model.outputHighPass.stateLeft, outputHighPassState);
+    EXPECT_EQ (model.masterPresence.stateLeft.y[0], masterPresenceHistory);
+    EXPECT_DOUBLE_EQ (model.power.feedbackLowpass.a1, -std::exp (-2.0 * pi * TypeParam::powerLowpassCutoff / 88200.0));
+    EXPECT_EQ (model.power.feedbackLeft, 0.0);
+    EXPECT_EQ (model.tube.stateLeft, 0.0);
+    EXPECT_EQ (model.tube.biasLeft, 0.0);
+}
+
 TYPED_TEST (MVModels, StereoWithIdenticalChannelsEqualsMono)
 {
     for (float rate : { 44100.0f, 768000.0f })

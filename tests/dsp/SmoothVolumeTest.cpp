@@ -72,4 +72,22 @@ TEST (SmoothVolume, StereoStepsOncePerPairAndRateSetsTheLength)
     EXPECT_NEAR (gainAfter (volume, 2048), 0.25, 1e-12);
     EXPECT_NEAR (gainAfter (volume, 2048), 0.0, 1e-12);
 }
+
+// A rate change alone leaves a running ramp its increment and counter; the ramp
+// then stops at the new band's length.
+TEST (SmoothVolume, RateChangeDuringARampKeepsItsStepAndStopsAtTheNewLength)
+{
+    SmoothVolume volume;
+    volume.setTarget (1.0f);
+    volume.startRamp();
+    volume.setTarget (0.0f);
+    volume.startRamp();
+    EXPECT_NEAR (gainAfter (volume, 512), 0.75, 1e-12);
+
+    volume.setSampleRate (22050.0f);
+    EXPECT_EQ (volume.counter, 512);
+    EXPECT_NEAR (gainAfter (volume, 512), 0.5, 1e-12);
+    EXPECT_EQ (volume.counter, 1024);
+    EXPECT_NEAR (gainAfter (volume, 1000), 0.5, 1e-12);
+}
 } // namespace

@@ -146,4 +146,35 @@ TEST (PowerBlock, FeedbackFollowsTheLowpassedOutputPerChannel)
     EXPECT_EQ (block.feedbackLowpass.stateLeft, 0.0);
     EXPECT_EQ (block.processRight (0.0), 0.0);
 }
+
+// A rate change restarts the feedback values from 0 and retunes the feedback lowpass,
+// which keeps its history (a model's one-poles are only cleared by its reset): the
+// second silent sample already feels the old lowpassed output.
+TEST (PowerBlock, RateChangeZeroesTheFeedbackButKeepsTheLowpassHistory)
+{
+    PowerBlock block;
+    block.setUp (44100.0f, 0.2, 50.0f);
+    for (int n = 0; n < 100; ++n)
+    {
+        block.processLeft (1.0);
+        block.processRight (-1.0);
+    }
+    const double historyLeft = block.feedbackLowpass.stateLeft;
+    const double historyRight = block.feedbackLowpass.stateRight;
+    ASSERT_GT (historyLeft, 0.01);
+    ASSERT_LT (historyRight, -0.01);
+
+    block.setUp (88200.0f, 0.2, 50.0f);
+    EXPECT_EQ (block.feedbackLeft, 0.0);
+    EXPECT_EQ (block.feedbackRight, 0.0);
+    EXPECT_EQ (block.feedbackLowpass.stateLeft, historyLeft);
+    EXPECT_EQ (block.feedbackLowpass.stateRight, historyRight);
+    EXPECT_DOUBLE_EQ (block.feedbackLowpass.a1, -std::exp (-2.0 * 3.14159265358979323846 * 50.0 / 88200.0));
+
+    // Silence: the first drive value 0 gives exactly 0, and the lowpass decays from
+    // its history, a = -a1.
+    EXPECT_EQ (block.processLeft (0.0), 0.0);
+    EXPECT_DOUBLE_EQ (block.feedbackLeft, -block.feedbackLowpass.a1 * historyLeft);
+    EXPECT_EQ (block.feedbackLowpass.stateLeft, block.feedbackLeft);
+}
 } // namespace
