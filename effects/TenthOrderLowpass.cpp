@@ -9,6 +9,25 @@ void TenthOrderLowpass::reset()
 {
     history = History {};
     position = 0;
+    rightChannelLag = 0;
+}
+
+void TenthOrderLowpass::catchUpRightChannel() noexcept
+{
+    double x[order], y[order];
+    for (int k = 0; k < order; ++k)
+    {
+        const int from = (position + rightChannelLag + k) % order;
+        x[k] = history.x[from][1];
+        y[k] = history.y[from][1];
+    }
+    for (int k = 0; k < order; ++k)
+    {
+        const int to = (position + k) % order;
+        history.x[to][1] = history.x[to + order][1] = x[k];
+        history.y[to][1] = history.y[to + order][1] = y[k];
+    }
+    rightChannelLag = 0;
 }
 
 void TenthOrderLowpass::loadSet (const TenthOrderLowpassSet& set) noexcept

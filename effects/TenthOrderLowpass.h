@@ -46,6 +46,9 @@ public:
 
     History history;
     int position = 0; // ring slot of x1 and y1
+    // Mono samples filtered since the right channel last ran (modulo the order): the
+    // right channel's x1 then lies that many slots behind `position`.
+    int rightChannelLag = 0;
     double b[6] {};
     double a0 = 1.0;
     double c[order] {}; // denominator stored negated: y = ... + c1 y1 + ... + c10 y10
@@ -56,6 +59,9 @@ private:
     template <int channels>
     void run (double* samples) noexcept
     {
+        if (channels == 2 && rightChannelLag != 0)
+            catchUpRightChannel();
+
         const auto* xs = history.x + position; // xs[k - 1] holds x_k
         const auto* ys = history.y + position;
         double y[channels];
@@ -75,5 +81,12 @@ private:
             samples[ch] = out;
         }
         position = next;
+        if (channels == 1)
+            rightChannelLag = rightChannelLag == order - 1 ? 0 : rightChannelLag + 1;
     }
+
+    // Mono processing moves the shared ring position without writing the right channel,
+    // whose history then stands rotated against it. Before the right channel runs again
+    // its values are moved back into line, so it continues from where it stopped.
+    void catchUpRightChannel() noexcept;
 };

@@ -183,6 +183,41 @@ TEST (SpringLowpassFilterTest, StereoChannelsAreIndependentAndEqualToMono)
     }
 }
 
+// A chain that turns mono for a while runs only the left channel; when it turns stereo
+// again the right channel continues from where it stopped, exactly as a filter of its
+// own that saw only the stereo samples.
+TEST (SpringLowpassFilterTest, RightChannelResumesAfterMonoStretches)
+{
+    for (int monoLength : { 1, 3, 9, 10, 11, 257 })
+    {
+        SpringLowpassFilter shared, leftOnly, rightOnly;
+        for (auto* f : { &shared, &leftOnly, &rightOnly })
+            f->setSampleRate (96000.0f);
+        int n = 0;
+        auto stereoStretch = [&] (int count) {
+            for (int i = 0; i < count; ++i, ++n)
+            {
+                double left = std::sin (0.05 * n), right = std::cos (0.031 * n);
+                double l = left, r = right;
+                shared.processStereo (&l, &r);
+                leftOnly.process (&left);
+                rightOnly.process (&right);
+                ASSERT_EQ (l, left) << monoLength << " " << n;
+                ASSERT_EQ (r, right) << monoLength << " " << n;
+            }
+        };
+        stereoStretch (300);
+        for (int i = 0; i < monoLength; ++i, ++n)
+        {
+            double x = std::sin (0.05 * n), reference = x;
+            shared.process (&x);
+            leftOnly.process (&reference);
+            ASSERT_EQ (x, reference);
+        }
+        stereoStretch (300);
+    }
+}
+
 TEST (SpringLowpassFilterTest, DecayingStateNeverTurnsSubnormal)
 {
     // The offset quantises the output to steps of about 1.5e-36; the recursion may then

@@ -1,0 +1,858 @@
+#include "processor/HollowmereSaltmeranAudioProcessor.h"
+
+#include "dsp/SampleRateBands.h"
+#include "processor/HostState.h"
+#include "processor/ParameterTexts.h"
+#include "processor/PresetPaths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace
+{
+// Whole-value atomic access to the plain fields of the program table, which the
+// host's and the message thread share.
+template <typename T>
+T loadWhole (const T& field) noexcept
+{
+    T value;
+    __atomic_load (&field, &value, __ATOMIC_RELAXED);
+    return value;
+}
+
+template <typename T>
+void storeWhole (T& field, T value) noexcept
+{
+    __atomic_store (&field, &value, __ATOMIC_RELAXED);
+}
+
+int validChannel (int channel) noexcept { return channel == 1 ? 1 : 0; }
+
+// Where setParameter writes the cabinet parameters 22 ("cabIrType") to 41 ("micRatio"):
+// the cabinet's element and whether the element receives ceil (value).
+struct CabinetWrite
+{
+    int element;
+    bool ceiled;
+};
+
+constexpr CabinetWrite cabinetWrites[] {
+    { SaltmeranCabinet::paramStereo, true },        // 22 cabIrType
+    { SaltmeranCabinet::paramCabOn1, true },        // 23 cabOn1
+    { SaltmeranCabinet::paramCabType1, false },     // 24 cabType1
+    { SaltmeranCabinet::paramMicType1, false },     // 25 micType1
+    { SaltmeranCabinet::paramMicAngle1, true },     // 26 micAngle1
+    { SaltmeranCabinet::paramMicAxis1, false },     // 27 mixAxis1
+    { SaltmeranCabinet::paramMicDistance1, false }, // 28 micDistance1
+    { SaltmeranCabinet::paramMicPhase1, true },     // 29 micPhase1
+    { SaltmeranCabinet::paramMicVolume1, false },   // 30 micVol1
+    { SaltmeranCabinet::paramMicPan1, false },      // 31 micPan1
+    { SaltmeranCabinet::paramCabOn2, true },        // 32 cabOn2
+    { SaltmeranCabinet::paramCabType2, false },     // 33 cabType2
+    { SaltmeranCabinet::paramMicType2, false },     // 34 micType2
+    { SaltmeranCabinet::paramMicAngle2, true },     // 35 micAngle2
+    { SaltmeranCabinet::paramMicAxis2, false },     // 36 mixAxis2
+    { SaltmeranCabinet::paramMicDistance2, false }, // 37 micDistance2
+    { SaltmeranCabinet::paramMicPhase2, true },     // 38 micPhase2
+    { SaltmeranCabinet::paramMicVolume2, false },   // 39 micVol2
+    { SaltmeranCabinet::paramMicPan2, false },      // 40 micPan2
+    { SaltmeranCabinet::paramMicRatio, false },     // 41 micRatio
+};
+static_assert (sizeof (cabinetWrites) / sizeof (cabinetWrites[0]) == micRatio - cabIrType + 1,
+               "one cabinet write per cabinet parameter");
+
+// The editor flag that a change of a cabinet parameter raises, or null.
+std::atomic<bool>* cabinetGroupFlag (HollowmereSaltmeranAudioProcessor& p, int index) noexcept
+{
+    switch (index)
+    {
+        case cabIrType: return &p.cabinetModeChanged;
+        case cabOn1:
+        case cabType1: return &p.cabinet1Changed;
+        case micType1:
+        case micAngle1: return &p.mic1Changed;
+        case cabOn2:
+        case cabType2: return &p.cabinet2Changed;
+        case micType2:
+        case micAngle2: return &p.mic2Changed;
+        default: return nullptr;
+    }
+}
+
+constexpr const char* defaultPresetPath = "Clean Reverb.tsp";
+} // namespace
+
+//==============================================================================
+HollowmereSaltmeranAudioProcessor::HollowmereSaltmeranAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    for (auto& filter : oversamplingFilters)
+    {
+        filter.sampleRate = 44100.0f;
+        filter.reset();
+        filter.mode = 3;
+    }
+
+    presetsFolder = PresetPaths::defaultPresetsFolder();
+    initialisePrograms();
+    inputRamp.restart = false;
+    outputRamp.restart = false;
+    cabinetNeedsUpdate = false;
+    irLoaded = false;
+    hostIsBigEndian = juce::ByteOrder::isBigEndian();
+
+    startTimer (50);
+}
+
+HollowmereSaltmeranAudioProcessor::~HollowmereSaltmeranAudioProcessor()
+{
+    // The timer must not rebuild anything while the members are destroyed.
+    stopTimer();
+    std::lock_guard<std::mutex> rebuilding (rebuildLock);
+}
+
+//==============================================================================
+const juce::String HollowmereSaltmeranAudioProcessor::getName() const
+{
+    return "Talven Hollowmere Saltmeran";
+}
+
+bool HollowmereSaltmeranAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto isMonoOrStereo = [] (const juce::AudioChannelSet& set) {
+        return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+    };
+    return layouts.inputBuses.size() == 1 && layouts.outputBuses.size() == 1
+           && isMonoOrStereo (layouts.getMainInputChannelSet())
+           && isMonoOrStereo (layouts.getMainOutputChannelSet());
+}
+
+juce::AudioProcessorEditor* HollowmereSaltmeranAudioProcessor::createEditor()
+{
+    // The editor is not part of this build yet.
+    return nullptr;
+}
+
+bool HollowmereSaltmeranAudioProcessor::hasEditor() const
+{
+    return false;
+}
+
+const juce::String HollowmereSaltmeranAudioProcessor::getInputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+const juce::String HollowmereSaltmeranAudioProcessor::getOutputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+//==============================================================================
+const juce::String HollowmereSaltmeranAudioProcessor::getParameterName (int index)
+{
+    return ParameterTable::id (index);
+}
+
+float HollowmereSaltmeranAudioProcessor::getParameterDefaultValue (int index)
+{
+    return ParameterTable::defaultValue (index);
+}
+
+float HollowmereSaltmeranAudioProcessor::getParameter (int index)
+{
+    if (! ParameterTable::isValidIndex (index))
+        return 0.0f;
+    return getProgramValue (currentProgram.load(), getActiveChannel(), index);
+}
+
+const juce::String HollowmereSaltmeranAudioProcessor::getParameterText (int index)
+{
+    return ParameterTexts::getParameterText (*this, index);
+}
+
+float HollowmereSaltmeranAudioProcessor::sanitisedValue (int index, float value) const noexcept
+{
+    if (! std::isfinite (value))
+    {
+        value = currentValues[index].load();
+        if (! std::isfinite (value))
+            value = ParameterTable::defaultValue (index);
+    }
+    return std::clamp (value, 0.0f, 1.0f);
+}
+
+void HollowmereSaltmeranAudioProcessor::setParameter (int index, float value)
+{
+    if (! ParameterTable::isValidIndex (index))
+        return;
+
+    value = sanitisedValue (index, value);
+    setProgramValue (currentProgram.load(), getActiveChannel(), index, value);
+    currentValues[index].store (value);
+    parametersChanged = true;
+
+    if (index == inputVol || index == outputVol)
+    {
+        if (changed (index))
+        {
+            markApplied (index);
+            // The target is stored before the flag, so the audio thread that takes
+            // the flag reads this target or a newer one.
+            (index == inputVol ? inputRamp : outputRamp).restart.store (true, std::memory_order_release);
+        }
+    }
+    else if (index >= cabIrType && index <= micRatio)
+    {
+        if (auto* flag = cabinetGroupFlag (*this, index))
+            flag->store (true);
+        if (changed (index))
+        {
+            writeCabinetParameter (index, value);
+            markApplied (index);
+            cabinetNeedsUpdate = true;
+        }
+    }
+    else if (index == limiterOn)
+    {
+        if (changed (index))
+        {
+            limiter.setOnParameter (std::ceil (value));
+            markApplied (index);
+            limiter.updateResponse();
+        }
+    }
+}
+
+void HollowmereSaltmeranAudioProcessor::writeCabinetParameter (int index, float value)
+{
+    const auto& write = cabinetWrites[index - cabIrType];
+    cabinet.setParameterValue (write.element, write.ceiled ? std::ceil (value) : value);
+}
+
+bool HollowmereSaltmeranAudioProcessor::changed (int index) const noexcept
+{
+    const float current = currentValues[index].load();
+    const float applied = appliedValues[index].load();
+    return ! (current == applied);
+}
+
+void HollowmereSaltmeranAudioProcessor::markApplied (int index) noexcept
+{
+    appliedValues[index].store (currentValues[index].load());
+}
+
+//==============================================================================
+int HollowmereSaltmeranAudioProcessor::getActiveChannel() const noexcept
+{
+    const int program = std::clamp (currentProgram.load(), 0, numPrograms - 1);
+    return validChannel (loadWhole (programs[program].activeChannel));
+}
+
+void HollowmereSaltmeranAudioProcessor::setActiveChannel (int channel) noexcept
+{
+    const int program = std::clamp (currentProgram.load(), 0, numPrograms - 1);
+    storeWhole (programs[program].activeChannel, validChannel (channel));
+}
+
+float HollowmereSaltmeranAudioProcessor::getProgramValue (int program, int channel, int index) const noexcept
+{
+    if (program < 0 || program >= numPrograms || (channel != 0 && channel != 1) || ! ParameterTable::isValidIndex (index))
+        return 0.0f;
+    return loadWhole (programs[program].channels[channel].values[index]);
+}
+
+void HollowmereSaltmeranAudioProcessor::setProgramValue (int program, int channel, int index, float value) noexcept
+{
+    if (program < 0 || program >= numPrograms || (channel != 0 && channel != 1) || ! ParameterTable::isValidIndex (index))
+        return;
+    storeWhole (programs[program].channels[channel].values[index], value);
+}
+
+void HollowmereSaltmeranAudioProcessor::setCurrentProgram (int index)
+{
+    if (index < 0 || index >= numPrograms)
+        return;
+
+    currentProgram = index;
+    const int channel = getActiveChannel();
+    for (int i = 0; i < ParameterTable::count; ++i)
+    {
+        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+        setParameter (i, getProgramValue (index, channel, i));
+        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+        sendParamChangeMessageToListeners (i, currentValues[i].load());
+    }
+    setIrPath (getIrPath());
+
+    irPathChanged = true;
+    parametersChanged = true;
+    channelChanged = true;
+    presetJustLoaded = true;
+}
+
+const juce::String HollowmereSaltmeranAudioProcessor::getProgramName (int index)
+{
+    return PresetPaths::getProgramName (*this, index);
+}
+
+void HollowmereSaltmeranAudioProcessor::initialisePrograms()
+{
+    currentProgram = 0;
+    cabinetPanelVisible = true;
+
+    {
+        std::lock_guard<std::mutex> paths (pathLock);
+        for (auto& program : programs)
+        {
+            storeWhole (program.activeChannel, 0);
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                program.presetPaths[channel] = defaultPresetPath;
+                program.channels[channel].irPath = juce::String();
+                for (int i = 0; i < ParameterTable::count; ++i)
+                    storeWhole (program.channels[channel].values[i], ParameterTable::defaultValue (i));
+            }
+        }
+    }
+
+    for (int i = 0; i < ParameterTable::count; ++i)
+    {
+        currentValues[i] = ParameterTable::defaultValue (i);
+        appliedValues[i] = ParameterTable::defaultValue (i);
+    }
+    loadedIrPath[0] = '\0';
+}
+
+void HollowmereSaltmeranAudioProcessor::copyChannel (int from, int to)
+{
+    from = validChannel (from);
+    to = validChannel (to);
+    const int program = std::clamp (currentProgram.load(), 0, numPrograms - 1);
+    for (int i = 0; i < ParameterTable::count; ++i)
+        setProgramValue (program, to, i, getProgramValue (program, from, i));
+
+    std::lock_guard<std::mutex> paths (pathLock);
+    programs[program].channels[to].irPath = programs[program].channels[from].irPath;
+}
+
+void HollowmereSaltmeranAudioProcessor::setIrPath (const juce::String& path)
+{
+    const int program = std::clamp (currentProgram.load(), 0, numPrograms - 1);
+    const int channel = getActiveChannel();
+    std::lock_guard<std::mutex> paths (pathLock);
+    programs[program].channels[channel].irPath = path;
+}
+
+juce::String HollowmereSaltmeranAudioProcessor::getIrPath() const
+{
+    return getChannelIrPath (getActiveChannel());
+}
+
+juce::String HollowmereSaltmeranAudioProcessor::getChannelIrPath (int channel) const
+{
+    const int program = std::clamp (currentProgram.load(), 0, numPrograms - 1);
+    std::lock_guard<std::mutex> paths (pathLock);
+    return programs[program].channels[validChannel (channel)].irPath;
+}
+
+void HollowmereSaltmeranAudioProcessor::setPresetPath (const juce::String& path)
+{
+    const int program = std::clamp (currentProgram.load(), 0, numPrograms - 1);
+    const int channel = getActiveChannel();
+    std::lock_guard<std::mutex> paths (pathLock);
+    programs[program].presetPaths[channel] = path;
+}
+
+juce::String HollowmereSaltmeranAudioProcessor::getPresetPath() const
+{
+    return getChannelPresetPath (getActiveChannel());
+}
+
+juce::String HollowmereSaltmeranAudioProcessor::getChannelPresetPath (int channel) const
+{
+    const int program = std::clamp (currentProgram.load(), 0, numPrograms - 1);
+    std::lock_guard<std::mutex> paths (pathLock);
+    return programs[program].presetPaths[validChannel (channel)];
+}
+
+//==============================================================================
+void HollowmereSaltmeranAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    HostState::getStateInformation (*this, destData);
+}
+
+void HollowmereSaltmeranAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
+{
+    HostState::getCurrentProgramStateInformation (*this, destData);
+}
+
+void HollowmereSaltmeranAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    HostState::setStateInformation (*this, data, sizeInBytes);
+}
+
+void HollowmereSaltmeranAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    HostState::setCurrentProgramStateInformation (*this, data, sizeInBytes);
+}
+
+//==============================================================================
+int HollowmereSaltmeranAudioProcessor::getStoredActiveChannel (int program) const
+{
+    if (program < 0 || program >= numPrograms)
+        return 0;
+    return validChannel (loadWhole (programs[program].activeChannel));
+}
+
+void HollowmereSaltmeranAudioProcessor::setStoredActiveChannel (int program, int channel)
+{
+    if (program >= 0 && program < numPrograms)
+        storeWhole (programs[program].activeChannel, validChannel (channel));
+}
+
+float HollowmereSaltmeranAudioProcessor::getStoredValue (int program, int channel, int parameter) const
+{
+    return getProgramValue (program, channel, parameter);
+}
+
+void HollowmereSaltmeranAudioProcessor::setStoredValue (int program, int channel, int parameter, float value)
+{
+    // The table only ever holds values in 0..1.
+    if (! std::isfinite (value))
+        value = ParameterTable::defaultValue (parameter);
+    setProgramValue (program, channel, parameter, std::clamp (value, 0.0f, 1.0f));
+}
+
+juce::String HollowmereSaltmeranAudioProcessor::getStoredPresetPath (int program, int channel) const
+{
+    if (program < 0 || program >= numPrograms)
+        return {};
+    std::lock_guard<std::mutex> paths (pathLock);
+    return programs[program].presetPaths[validChannel (channel)];
+}
+
+void HollowmereSaltmeranAudioProcessor::setStoredPresetPath (int program, int channel, const juce::String& path)
+{
+    if (program < 0 || program >= numPrograms)
+        return;
+    std::lock_guard<std::mutex> paths (pathLock);
+    programs[program].presetPaths[validChannel (channel)] = path;
+}
+
+juce::String HollowmereSaltmeranAudioProcessor::getStoredIrPath (int program, int channel) const
+{
+    if (program < 0 || program >= numPrograms)
+        return {};
+    std::lock_guard<std::mutex> paths (pathLock);
+    return programs[program].channels[validChannel (channel)].irPath;
+}
+
+void HollowmereSaltmeranAudioProcessor::setStoredIrPath (int program, int channel, const juce::String& path)
+{
+    if (program < 0 || program >= numPrograms)
+        return;
+    std::lock_guard<std::mutex> paths (pathLock);
+    programs[program].channels[validChannel (channel)].irPath = path;
+}
+
+float HollowmereSaltmeranAudioProcessor::getParameterValue (int parameter) const
+{
+    return getProgramValue (currentProgram.load(), getActiveChannel(), parameter);
+}
+
+void HollowmereSaltmeranAudioProcessor::setParameterNotifyingHostValue (int parameter, float value)
+{
+    if (! ParameterTable::isValidIndex (parameter))
+        return;
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    setParameter (parameter, value);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    sendParamChangeMessageToListeners (parameter, currentValues[parameter].load());
+}
+
+float HollowmereSaltmeranAudioProcessor::getCurrentValue (int parameter) const
+{
+    return ParameterTable::isValidIndex (parameter) ? currentValues[parameter].load() : 0.0f;
+}
+
+juce::File HollowmereSaltmeranAudioProcessor::getPresetsFolder() const
+{
+    std::lock_guard<std::mutex> paths (pathLock);
+    return presetsFolder;
+}
+
+void HollowmereSaltmeranAudioProcessor::setPresetsFolder (const juce::File& folder)
+{
+    std::lock_guard<std::mutex> paths (pathLock);
+    presetsFolder = folder;
+}
+
+//==============================================================================
+void HollowmereSaltmeranAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    std::lock_guard<std::mutex> rebuilding (rebuildLock);
+
+    if (! (std::isfinite (sampleRate) && sampleRate > 0.0))
+        sampleRate = 44100.0;
+    samplesPerBlock = std::max (samplesPerBlock, 1);
+    const auto fs = static_cast<float> (sampleRate);
+    preparedSampleRate = fs;
+
+    const auto rampLength = static_cast<std::int16_t> (SampleRateBands::rampLength (fs));
+    for (auto* ramp : { &inputRamp, &outputRamp })
+    {
+        ramp->length = rampLength;
+        ramp->counter = rampLength;
+    }
+
+    workBufferLength = std::max (samplesPerBlock, minimumWorkBufferLength);
+    for (int i = 0; i < 4; ++i)
+        workBuffers[i].assign (static_cast<size_t> (i < 2 ? workBufferLength : 2 * workBufferLength), 0.0f);
+
+    inputLevelDecay = std::pow (0.5f, 1.0f / (0.5f * fs));
+    inputLevel = 0.0f;
+
+    noiseGate.setSampleRate (fs);
+    for (auto& filter : oversamplingFilters)
+        filter.sampleRate = 2.0f * fs;
+    for (int m : { 0, 1, 3, 4, 6, 7 })
+        modelAt (m)->setSampleRate (fs);
+    modelFadeLength = std::floor (0.025f * fs);
+    tremolo.setSampleRate (fs);
+
+    // The play head may only be asked inside processBlock; the tremolo keeps the
+    // last valid tempo until the first block reads the host's.
+    tremolo.setTempo (lastTempo);
+
+    spring.setSampleRate (fs);
+    cabinet.setSampleRate (fs);
+    irLoader.setSampleRate (fs);
+    limiter.setSampleRate (fs);
+    clipHoldStep = static_cast<float> (samplesPerBlock) / fs;
+
+    updateDspParameters();
+}
+
+void HollowmereSaltmeranAudioProcessor::releaseResources()
+{
+    for (auto& buffer : workBuffers)
+    {
+        buffer.clear();
+        buffer.shrink_to_fit();
+    }
+    workBufferLength = 0;
+}
+
+void HollowmereSaltmeranAudioProcessor::updateDspParameters()
+{
+    float v[ParameterTable::count];
+    for (int i = 0; i < ParameterTable::count; ++i)
+        v[i] = currentValues[i].load();
+
+    // 1. Input.
+    inputRamp.gain = 2.0f * v[inputVol];
+    inputRamp.counter = inputRamp.length;
+    inputRamp.increment = 0.0f;
+    inputRamp.restart = false;
+    for (int i : { bypass, inChannel, inputVol })
+        appliedValues[i] = v[i];
+
+    // 2. Gate.
+    noiseGate.reset();
+    noiseGate.setParameter (0, std::ceil (v[gateOn]));
+    noiseGate.setParameter (1, v[gateThr]);
+    noiseGate.setParameter (2, v[gateAtt]);
+    noiseGate.setParameter (3, v[gateDec]);
+    noiseGate.updateResponse();
+    for (int i : { gateOn, gateThr, gateAtt, gateDec })
+        appliedValues[i] = v[i];
+
+    // 3. Oversampling.
+    applyOversamplingRate (v[hiq] > 0.0f);
+    appliedValues[hiq] = v[hiq];
+
+    // 4. Model, prepared even while the amplifier is off.
+    const int type = ParameterTable::decodeChoice (v[ampType], 3);
+    const int channel = ParameterTable::decodeChoice (v[ampChannel], 2);
+    updateAmpModel (type + 1, channel + 1);
+    requestedModelType = static_cast<std::int16_t> (v[ampOn] > 0.0f ? type : noModel);
+    requestedModelChannel = static_cast<std::int16_t> (v[ampOn] > 0.0f ? channel : noModel);
+    modelFadeActive = false;
+    modelFadeGain = 1.0f;
+    activeModelType = incomingModelType = requestedModelType;
+    activeModelChannel = incomingModelChannel = requestedModelChannel;
+
+    // 5, 6. Tremolo and spring.
+    tremolo.reset();
+    tremolo.setOn (v[fxOn]);
+    tremolo.setSync (v[fxSync]);
+    tremolo.setSpeed (v[fxSpeed]);
+    tremolo.setDepth (v[fxDepth]);
+    spring.reset();
+    spring.setOn (v[fxOn]);
+    spring.setMix (v[fxReverb]);
+    for (int i = fxOn; i <= fxReverb; ++i)
+        appliedValues[i] = v[i];
+
+    // 7. Cabinet, built on this thread.
+    cabinet.reset();
+    for (int i = cabIrType; i <= micRatio; ++i)
+    {
+        writeCabinetParameter (i, v[i]);
+        appliedValues[i] = v[i];
+    }
+    cabinet.updateResponse();
+    cabinetNeedsUpdate = false;
+
+    // 8. User impulse response.
+    reloadImpulseResponseIfNeeded (true);
+
+    // 9. Output.
+    outputRamp.gain = v[outputVol];
+    outputRamp.counter = outputRamp.length;
+    outputRamp.increment = 0.0f;
+    outputRamp.restart = false;
+    appliedValues[outputVol] = v[outputVol];
+    clipHoldTime = 1.0f;
+    clipLed = 0.0f;
+
+    // 10. Limiter.
+    limiter.reset();
+    limiter.setOnParameter (v[limiterOn] > 0.0f ? 1.0f : 0.0f);
+    limiter.updateResponse();
+    appliedValues[limiterOn] = v[limiterOn];
+}
+
+void HollowmereSaltmeranAudioProcessor::applyOversamplingRate (bool highQuality)
+{
+    float rate = preparedSampleRate > 0.0f ? preparedSampleRate : 44100.0f;
+    if (highQuality)
+    {
+        rate *= 2.0f;
+        for (auto& filter : oversamplingFilters)
+        {
+            filter.reset();
+            filter.sampleRate = rate;
+            filter.selectCoefficients();
+        }
+    }
+    for (int m : { 0, 1, 3, 4, 6, 7 })
+        modelAt (m)->setSampleRate (rate);
+}
+
+//==============================================================================
+int HollowmereSaltmeranAudioProcessor::modelIndexOf (int type, int channel) noexcept
+{
+    if (type < 0 || type > 2 || channel < 0 || channel > 1)
+        return -1;
+    return type * 3 + channel;
+}
+
+ModuleBase* HollowmereSaltmeranAudioProcessor::modelAt (int index) noexcept
+{
+    switch (index)
+    {
+        case 0: return &mvAmpClean;
+        case 1: return &mvAmpLead;
+        case 3: return &bkvgAmpClean;
+        case 4: return &bkvgAmpLead;
+        case 6: return &jcAmpClean;
+        case 7: return &jcAmpLead;
+        default: return nullptr;
+    }
+}
+
+void HollowmereSaltmeranAudioProcessor::setModelOn (int index, bool on) noexcept
+{
+    switch (index)
+    {
+        case 0: mvAmpClean.on = on; break;
+        case 1: mvAmpLead.on = on; break;
+        case 3: bkvgAmpClean.on = on; break;
+        case 4: bkvgAmpLead.on = on; break;
+        case 6: jcAmpClean.on = on; break;
+        case 7: jcAmpLead.on = on; break;
+        default: break;
+    }
+}
+
+namespace
+{
+// Knob writes of the type "B" models, shared by both channels.
+void setBkvgKnob (BKVGAmpBase& model, int parameter, float value, bool update) noexcept
+{
+    switch (parameter)
+    {
+        case ampGain: model.gainStage.gain = value; if (update) model.gainStage.updateCoefficients(); break;
+        case ampLow: model.toneStack.low = value; if (update) model.toneStack.updateCoefficients(); break;
+        case ampMid: model.toneStack.mid = value; if (update) model.toneStack.updateCoefficients(); break;
+        case ampHigh: model.toneStack.high = value; if (update) model.toneStack.updateCoefficients(); break;
+        case ampPresence: model.presenceStage.presence = value; if (update) model.presenceStage.updateCoefficients(); break;
+        case ampMaster:
+            model.masterVolume.setTarget (value);
+            if (update)
+                model.masterVolume.startRamp();
+            break;
+        default: break;
+    }
+}
+
+// Knob writes of the type "C" models, shared by both channels.
+template <typename Model>
+void setJcKnob (Model& model, int parameter, float value, bool update) noexcept
+{
+    switch (parameter)
+    {
+        case ampGain: model.gainStage.gain = value; if (update) model.gainStage.updateCoefficients(); return;
+        case ampLow: model.toneStack.low = value; break;
+        case ampMid: model.toneStack.mid = value; break;
+        case ampHigh: model.toneStack.high = value; break;
+        case ampPresence: model.toneStack.presence = value; break;
+        case ampMaster: model.toneStack.master = value; break;
+        default: return;
+    }
+    if (update)
+        model.toneStack.updateCoefficients();
+}
+} // namespace
+
+void HollowmereSaltmeranAudioProcessor::setModelKnob (int index, int parameter, float value, bool update) noexcept
+{
+    switch (index)
+    {
+        case 0:
+            switch (parameter)
+            {
+                case ampGain: mvAmpClean.gainToneStack.gain = value; break;
+                case ampLow: mvAmpClean.gainToneStack.low = value; break;
+                case ampMid: mvAmpClean.gainToneStack.mid = value; break;
+                case ampHigh: mvAmpClean.gainToneStack.high = value; break;
+                case ampPresence: mvAmpClean.masterPresence.presence = value; break;
+                case ampMaster: mvAmpClean.masterPresence.master = value; break;
+                default: return;
+            }
+            if (update)
+            {
+                if (parameter <= ampHigh)
+                    mvAmpClean.gainToneStack.updateCoefficients();
+                else
+                    mvAmpClean.masterPresence.updateCoefficients();
+            }
+            break;
+        case 1:
+            switch (parameter)
+            {
+                case ampGain: mvAmpLead.gainStage.gain = value; if (update) mvAmpLead.gainStage.updateCoefficients(); return;
+                case ampLow: mvAmpLead.toneStack.low = value; break;
+                case ampMid: mvAmpLead.toneStack.mid = value; break;
+                case ampHigh: mvAmpLead.toneStack.high = value; break;
+                case ampPresence: mvAmpLead.masterPresence.presence = value; break;
+                case ampMaster: mvAmpLead.masterPresence.master = value; break;
+                default: return;
+            }
+            if (update)
+            {
+                if (parameter <= ampHigh)
+                    mvAmpLead.toneStack.updateCoefficients();
+                else
+                    mvAmpLead.masterPresence.updateCoefficients();
+            }
+            break;
+        case 3: setBkvgKnob (bkvgAmpClean, parameter, value, update); break;
+        case 4: setBkvgKnob (bkvgAmpLead, parameter, value, update); break;
+        case 6: setJcKnob (jcAmpClean, parameter, value, update); break;
+        case 7: setJcKnob (jcAmpLead, parameter, value, update); break;
+        default: break;
+    }
+}
+
+void HollowmereSaltmeranAudioProcessor::updateAllModelStages (int index) noexcept
+{
+    switch (index)
+    {
+        case 0: mvAmpClean.updateAllStages(); break;
+        case 1: mvAmpLead.updateAllStages(); break;
+        case 3: bkvgAmpClean.updateAllStages(); break;
+        case 4: bkvgAmpLead.updateAllStages(); break;
+        case 6: jcAmpClean.updateAllStages(); break;
+        case 7: jcAmpLead.updateAllStages(); break;
+        default: break;
+    }
+}
+
+void HollowmereSaltmeranAudioProcessor::markModelValuesApplied() noexcept
+{
+    for (int i = ampOn; i <= ampMaster; ++i)
+        markApplied (i);
+}
+
+void HollowmereSaltmeranAudioProcessor::updateAmpModel (int type, int channel)
+{
+    const int index = modelIndexOf (type - 1, channel - 1);
+    if (index >= 0)
+    {
+        modelAt (index)->reset();
+        for (int i = ampGain; i <= ampMaster; ++i)
+            setModelKnob (index, i, currentValues[i].load(), false);
+        setModelOn (index, currentValues[ampOn].load() == 1.0f);
+        updateAllModelStages (index);
+    }
+    markModelValuesApplied();
+}
+
+//==============================================================================
+bool HollowmereSaltmeranAudioProcessor::isLoadableImpulseResponsePath (const juce::String& path)
+{
+    if (path.isEmpty() || ! path.startsWithChar ('/'))
+        return false;
+    const char* utf8 = path.toRawUTF8();
+    if (std::strlen (utf8) > static_cast<size_t> (IRLoader2::maxPathBytes))
+        return false;
+
+    struct stat info {};
+    if (::stat (utf8, &info) != 0)
+        return false;
+    return S_ISREG (info.st_mode) && info.st_size >= 0 && info.st_size <= maxImpulseResponseFileBytes;
+}
+
+void HollowmereSaltmeranAudioProcessor::reloadImpulseResponseIfNeeded (bool force)
+{
+    const juce::String path = getIrPath();
+    const bool resampleChanged = changed (autoResample);
+    if (force || ! irPathHandled || path != handledIrPath || resampleChanged)
+    {
+        markApplied (autoResample);
+        handledIrPath = path;
+        irPathHandled = true;
+
+        // A path that is refused is remembered as handled like any other, so it is
+        // not tried again until it changes; the loader is left silent.
+        const bool loadable = isLoadableImpulseResponsePath (path);
+        const char* utf8 = loadable ? path.toRawUTF8() : "";
+        std::strncpy (loadedIrPath, utf8, sizeof (loadedIrPath) - 1);
+        loadedIrPath[sizeof (loadedIrPath) - 1] = '\0';
+
+        irLoader.reset();
+        irLoader.setAutoResample (appliedValues[autoResample].load() > 0.0f);
+        irLoader.setPath (loadedIrPath);
+        if (loadable)
+            irLoader.updateResponse();
+    }
+    irLoaded = path.isNotEmpty();
+}
+
+void HollowmereSaltmeranAudioProcessor::timerCallback()
+{
+    std::lock_guard<std::mutex> rebuilding (rebuildLock);
+
+    if (cabinetNeedsUpdate.exchange (false))
+        if (currentValues[cabOn1].load() > 0.0f || currentValues[cabOn2].load() > 0.0f)
+            cabinet.updateResponse();
+
+    reloadImpulseResponseIfNeeded (false);
+}

@@ -1,0 +1,315 @@
+#pragma once
+
+#include "dsp/AntiAliasFilter.h"
+#include "dsp/BKVGAmpClean.h"
+#include "dsp/BKVGAmpLead.h"
+#include "dsp/JCAmpClean.h"
+#include "dsp/JCAmpLead.h"
+#include "dsp/MVAmpClean.h"
+#include "dsp/MVAmpLead.h"
+#include "effects/IRLoader2.h"
+#include "effects/NoiseGate2.h"
+#include "effects/SaltmeranCabinet.h"
+#include "effects/SaltmeranLimiter.h"
+#include "effects/Spring.h"
+#include "effects/Tremolo.h"
+#include "processor/ParameterTable.h"
+#include "processor/PresetHost.h"
+#include "processor/ProgramRecord.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+// Empty base kept for the processor's layout; it holds no data and no virtual operations.
+class EndianSwap
+{
+};
+
+// A linear gain glide, restarted from the current gain whenever its target changes.
+// The parameter setter stores the new target and then raises `restart` (release); the
+// audio thread takes the flag with an exchange (acquire) before it reads the target, so
+// a change is never lost.
+struct GainRamp
+{
+    std::int16_t counter = 2048;
+    std::int16_t length = 2048;
+    float increment = 0.0f;
+    float gain = 0.0f;
+    std::atomic<bool> restart { false };
+
+    // One per-sample step of the glide.
+    void step() noexcept
+    {
+        if (counter < length)
+        {
+            ++counter;
+            gain += increment;
+        }
+    }
+
+    // Audio thread: takes a requested restart; the caller reads the target after this
+    // returned true, so a target stored before the flag is never missed.
+    bool takeRestart() noexcept { return restart.exchange (false, std::memory_order_acquire); }
+
+    // Starts a glide from the present gain towards `target`.
+    void startTowards (float target) noexcept
+    {
+        increment = (target - gain) * (1.0f / static_cast<float> (length));
+        counter = 0;
+    }
+};
+
+// The audio processor: owns the whole signal chain by value, the 45 parameters and the
+// 24 two-channel programs.
+//
+// Threads: processBlock on the audio thread; prepareToPlay, updateDspParameters and
+// releaseResources on the host's thread while no block runs; setParameter,
+// getParameter and the program calls from any thread; timerCallback on the message
+// thread. Everything shared with the audio thread is atomic; the audio thread never
+// locks. Rebuilds of the cabinet and the user impulse response (prepareToPlay, the
+// timer) are serialised by `rebuildLock`, and the path strings by `pathLock`; only
+// non-audio threads take them.
+class HollowmereSaltmeranAudioProcessor : public juce::AudioProcessor,
+                                          public juce::Timer,
+                                          public EndianSwap,
+                                          public PresetHost
+{
+public:
+    static constexpr int numPrograms = ProgramRecord::numPrograms;
+    static constexpr int minimumWorkBufferLength = 16384;
+    static constexpr int noModel = 3; // the selection pair 3, 3: amplifier off
+
+    HollowmereSaltmeranAudioProcessor();
+    ~HollowmereSaltmeranAudioProcessor() override;
+
+    //==============================================================================
+    // juce::AudioProcessor
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    // The main input and output are mono or stereo each.
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    bool silenceInProducesSilenceOut() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    int getNumParameters() override { return ParameterTable::count; }
+    const juce::String getParameterName (int index) override;
+    using juce::AudioProcessor::getParameterName;
+    float getParameter (int index) override;
+    const juce::String getParameterText (int index) override;
+    using juce::AudioProcessor::getParameterText;
+    float getParameterDefaultValue (int index) override;
+    void setParameter (int index, float value) override;
+    const juce::String getInputChannelName (int channelIndex) const override;
+    const juce::String getOutputChannelName (int channelIndex) const override;
+    bool isInputChannelStereoPair (int) const override { return true; }
+    bool isOutputChannelStereoPair (int) const override { return true; }
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    int getNumPrograms() override { return numPrograms; }
+    int getCurrentProgram() override { return currentProgram.load(); }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    // juce::Timer: every 50 ms on the message thread.
+    void timerCallback() override;
+
+    //==============================================================================
+    // Programs and paths.
+    void initialisePrograms();
+    void copyChannel (int from, int to);
+    void setIrPath (const juce::String& path);
+    juce::String getIrPath() const;
+    juce::String getChannelIrPath (int channel) const;
+    void setPresetPath (const juce::String& path);
+    juce::String getPresetPath() const;
+    juce::String getChannelPresetPath (int channel) const;
+
+    // The active channel of the current program (0 "A", 1 "B").
+    int getActiveChannel() const noexcept;
+    // Writes the active channel of the current program; the caller re-sends the values.
+    void setActiveChannel (int channel) noexcept;
+
+    // One stored value of the table (program 0..23, channel 0..1, index 0..44), read
+    // and written whole; out-of-range arguments read 0.0 and write nothing.
+    float getProgramValue (int program, int channel, int index) const noexcept;
+    void setProgramValue (int program, int channel, int index, float value) noexcept;
+
+    // Pushes every stored value into the DSP objects at once (end of prepareToPlay).
+    void updateDspParameters();
+
+    // Prepares one amplifier model (type 1..3, channel 1..2) for use.
+    void updateAmpModel (int type, int channel);
+
+    // The value a setter stores for `value` at `index`: non-finite values keep the
+    // parameter's current value, everything else is limited to 0..1.
+    float sanitisedValue (int index, float value) const noexcept;
+
+    // An impulse-response path that the loader may open: absolute, at most
+    // IRLoader2::maxPathBytes bytes of UTF-8, naming a regular file of at most
+    // maxImpulseResponseFileBytes bytes.
+    static constexpr std::int64_t maxImpulseResponseFileBytes = 64 * 1024 * 1024;
+    static bool isLoadableImpulseResponsePath (const juce::String& path);
+
+    // Length of work buffers 0/1 (buffers 2/3 are twice as long); 0 before prepareToPlay.
+    int getWorkBufferLength() const noexcept { return workBufferLength; }
+    const std::vector<float>& getWorkBuffer (int index) const { return workBuffers[index]; }
+
+    //==============================================================================
+    // PresetHost: what the preset, state and text code reaches.
+    int getStoredActiveChannel (int program) const override;
+    void setStoredActiveChannel (int program, int channel) override;
+    float getStoredValue (int program, int channel, int parameter) const override;
+    void setStoredValue (int program, int channel, int parameter, float value) override;
+    juce::String getStoredPresetPath (int program, int channel) const override;
+    void setStoredPresetPath (int program, int channel, const juce::String& path) override;
+    juce::String getStoredIrPath (int program, int channel) const override;
+    void setStoredIrPath (int program, int channel, const juce::String& path) override;
+    int getCurrentProgramIndex() const override { return currentProgram.load(); }
+    void selectProgram (int program) override { setCurrentProgram (program); }
+    float getParameterValue (int parameter) const override;
+    void setParameterNotifyingHostValue (int parameter, float value) override;
+    juce::String getActiveIrPath() const override { return getIrPath(); }
+    void setActiveIrPath (const juce::String& path) override { setIrPath (path); }
+    float getCurrentValue (int parameter) const override;
+    void raiseParametersChanged() override { parametersChanged = true; }
+    void raiseIrPathChanged() override { irPathChanged = true; }
+    void setCabinetPanelVisible (bool visible) override { cabinetPanelVisible = visible; }
+    bool isHostBigEndian() const override { return hostIsBigEndian; }
+    juce::File getPresetsFolder() const override;
+    // Points the presets folder elsewhere (tests use a temporary folder).
+    void setPresetsFolder (const juce::File& folder);
+
+    //==============================================================================
+    // Parameter storage: the program table and the value arrays.
+    ProgramRecord programs[numPrograms];
+    std::atomic<int> currentProgram { 0 };
+    std::atomic<float> currentValues[ParameterTable::count];
+    std::atomic<float> appliedValues[ParameterTable::count];
+    std::atomic<bool> cabinetPanelVisible { true };
+    std::atomic<bool> cabinetNeedsUpdate { false };
+    bool hostIsBigEndian = false;
+
+    // Flags raised for the editor; its timer takes each with exchange (false).
+    std::atomic<bool> presetJustLoaded { false };
+    std::atomic<bool> parametersChanged { false };
+    std::atomic<bool> channelChanged { false };
+    std::atomic<bool> cabinet1Changed { false };
+    std::atomic<bool> cabinet2Changed { false };
+    std::atomic<bool> cabinetModeChanged { false };
+    std::atomic<bool> mic1Changed { false };
+    std::atomic<bool> mic2Changed { false };
+    std::atomic<bool> irPathChanged { false };
+
+    // Meters read by the editor.
+    std::atomic<float> inputLevel { 0.0f };
+    std::atomic<float> clipLed { 0.0f };
+
+    //==============================================================================
+    // Signal chain, in processing order.
+    GainRamp inputRamp;
+    float inputLevelDecay = 1.0f;
+    NoiseGate2 noiseGate;
+    AntiAliasFilter oversamplingFilters[4];
+    MVAmpClean mvAmpClean;
+    MVAmpLead mvAmpLead;
+    BKVGAmpClean bkvgAmpClean;
+    BKVGAmpLead bkvgAmpLead;
+    JCAmpClean jcAmpClean;
+    JCAmpLead jcAmpLead;
+
+    // Model selection: type 0..2 and channel 0..1, or the pair 3, 3 for no amplifier.
+    std::int16_t activeModelType = 2, activeModelChannel = 0;
+    std::int16_t incomingModelType = 2, incomingModelChannel = 0;
+    std::int16_t requestedModelType = 2, requestedModelChannel = 0;
+    bool modelFadeActive = false;
+    float modelFadeGain = 1.0f;
+    float modelFadeIncrement = 0.0f;
+    float modelFadeLength = 1102.0f;
+
+    Tremolo tremolo;
+    float lastTempo = 120.0f;
+    Spring spring;
+    SaltmeranCabinet cabinet;
+    IRLoader2 irLoader;
+    char loadedIrPath[IRLoader2::maxPathBytes + 1] {};
+    std::atomic<bool> irLoaded { false };
+    GainRamp outputRamp;
+    SaltmeranLimiter limiter;
+    float clipHoldTime = 1.0f;
+    float clipHoldStep = 0.0f;
+
+private:
+    struct Block
+    {
+        float* left;
+        float* right;   // null when the buffer has one channel only
+        int numSamples;
+        bool stereoIn;  // more than one input channel
+        bool stereoOut; // more than one output channel
+    };
+
+    // Model index type x 3 + channel of a pair, or -1 when it names no model.
+    static int modelIndexOf (int type, int channel) noexcept;
+    ModuleBase* modelAt (int index) noexcept;
+    void setModelOn (int index, bool on) noexcept;
+    // Writes one knob (ampGain .. ampMaster) into a model; `update` recomputes the stage.
+    void setModelKnob (int index, int parameter, float value, bool update) noexcept;
+    void updateAllModelStages (int index) noexcept;
+    void markModelValuesApplied() noexcept;
+
+    bool changed (int index) const noexcept;
+    void markApplied (int index) noexcept;
+
+    void writeCabinetParameter (int index, float value);
+    void applyOversamplingRate (bool highQuality);
+    void applyGateChanges();
+
+    void processSegment (const Block& block);
+    void decayMeter (int numSamples) noexcept;
+    bool routeInput (Block& block) noexcept;
+    void applyInputGain (const Block& block, bool stereo) noexcept;
+    void runActiveModel (const Block& block, bool stereo, bool highQuality);
+    void updateRequestedModel() noexcept;
+    void runModelCrossfade (const Block& block, bool stereo, bool highQuality);
+    void runEffects (const Block& block, bool stereo);
+    bool runCabinetAndResponse (const Block& block, bool stereo);
+    void applyOutputGain (const Block& block, bool stereo) noexcept;
+
+    void upsample (AntiAliasFilter& filter, const float* left, const float* right, int numSamples, bool stereo) noexcept;
+    void downsample (AntiAliasFilter& filter, float* left, float* right, int numSamples, bool stereo) noexcept;
+
+    // Loads the active channel's impulse response when its path or "autoResample"
+    // changed since the last load. Caller holds rebuildLock.
+    void reloadImpulseResponseIfNeeded (bool force);
+
+    std::vector<float> workBuffers[4];
+    int workBufferLength = 0;
+    float preparedSampleRate = 0.0f;
+    juce::String handledIrPath; // last path handed to the loader (or refused); under rebuildLock
+    bool irPathHandled = false;
+    juce::File presetsFolder; // under pathLock
+
+    std::mutex rebuildLock;
+    mutable std::mutex pathLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HollowmereSaltmeranAudioProcessor)
+};

@@ -1,0 +1,68 @@
+#include "processor/HostState.h"
+
+#include "processor/BoundedInput.h"
+#include "processor/LegacyPresets.h"
+#include "processor/PresetXml.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstring>
+
+namespace
+{
+constexpr unsigned char wrapperMagic[4] { 'V', 'C', '2', '!' };
+constexpr int wrapperHeaderSize = 8;
+} // namespace
+
+namespace HostState
+{
+void getStateInformation (const PresetHost& host, juce::MemoryBlock& destination)
+{
+    const auto document = PresetXml::createStateXml (host, false);
+    juce::AudioProcessor::copyXmlToBinary (*document, destination);
+}
+
+void getCurrentProgramStateInformation (const PresetHost& host, juce::MemoryBlock& destination)
+{
+    const auto document = PresetXml::createProgramStateXml (host);
+    juce::AudioProcessor::copyXmlToBinary (*document, destination);
+}
+
+std::unique_ptr<juce::XmlElement> readWrappedXml (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= wrapperHeaderSize)
+        return nullptr;
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    if (std::memcmp (bytes, wrapperMagic, sizeof wrapperMagic) != 0)
+        return nullptr;
+
+    const std::uint32_t length = static_cast<std::uint32_t> (bytes[4]) | (static_cast<std::uint32_t> (bytes[5]) << 8)
+                               | (static_cast<std::uint32_t> (bytes[6]) << 16)
+                               | (static_cast<std::uint32_t> (bytes[7]) << 24);
+    if (length == 0)
+        return nullptr;
+    const auto available = static_cast<std::uint32_t> (sizeInBytes - wrapperHeaderSize);
+    const std::size_t textSize = length < available ? length : available;
+    // The framework's own writer puts an XML declaration before the document; the parser
+    // takes the text with or without one.
+    return BoundedInput::parseXml (bytes + wrapperHeaderSize, textSize, BoundedInput::stateDocumentLimit);
+}
+
+void setStateInformation (PresetHost& host, const void* data, int sizeInBytes)
+{
+    if (LegacyPresets::loadLegacyBankChunk (host, data, sizeInBytes))
+        return;
+    // A document of its own for each call: the host may restore state on its thread
+    // while the message thread reads a preset file.
+    if (auto document = readWrappedXml (data, sizeInBytes))
+        PresetXml::loadStateXml (host, std::move (document), false);
+}
+
+void setCurrentProgramStateInformation (PresetHost& host, const void* data, int sizeInBytes)
+{
+    if (LegacyPresets::loadLegacyProgramChunk (host, data, sizeInBytes))
+        return;
+    if (auto document = readWrappedXml (data, sizeInBytes))
+        PresetXml::loadProgramStateXml (host, std::move (document));
+}
+} // namespace HostState

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+class PresetHost;
+
+// The host's state blocks: the bank and the current program as "talvenPatch" documents
+// in the framework's binary wrapper; older binary blocks are still accepted.
+namespace HostState
+{
+void getStateInformation (const PresetHost& host, juce::MemoryBlock& destination);
+void getCurrentProgramStateInformation (const PresetHost& host, juce::MemoryBlock& destination);
+void setStateInformation (PresetHost& host, const void* data, int sizeInBytes);
+void setCurrentProgramStateInformation (PresetHost& host, const void* data, int sizeInBytes);
+
+// The document inside a wrapper block (magic "VC2!", length, UTF-8 text); null when the
+// block is not one or its text is not a bounded, well-formed document.
+std::unique_ptr<juce::XmlElement> readWrappedXml (const void* data, int sizeInBytes);
+} // namespace HostState

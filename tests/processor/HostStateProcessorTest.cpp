@@ -1,0 +1,169 @@
+// The state blocks, texts and preset files through the real processor, as a host and
+// the editor reach them.
+#include "processor/HollowmereSaltmeranAudioProcessor.h"
+#include "processor/PresetFiles.h"
+#include "processor/PresetXml.h"
+
+#include "PresetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+namespace
+{
+void programDistinctly (HollowmereSaltmeranAudioProcessor& processor)
+{
+    for (int program = 0; program < 24; program += 5)
+    {
+        processor.setCurrentProgram (program);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            processor.setActiveChannel (channel);
+            processor.setParameter (ampGain, static_cast<float> (program * 2 + channel + 1) / 61.0f);
+            processor.setParameter (cabType1, static_cast<float> ((program + channel) % 5) * 0.25f);
+            processor.setParameter (fxSync, static_cast<float> (channel));
+            processor.setPresetPath ("Bank\\Program " + juce::String (program) + juce::String (channel) + ".tsp");
+            processor.setIrPath (channel == 1 ? "/nonexistent/ir " + juce::String (program) + ".wav" : juce::String());
+        }
+    }
+    processor.setCurrentProgram (10);
+    processor.setActiveChannel (1);
+    processor.setCurrentProgram (10);
+}
+
+void expectSameTables (HollowmereSaltmeranAudioProcessor& a, HollowmereSaltmeranAudioProcessor& b)
+{
+    for (int program = 0; program < 24; ++program)
+    {
+        a.setCurrentProgram (program);
+        b.setCurrentProgram (program);
+        EXPECT_EQ (a.getActiveChannel(), b.getActiveChannel()) << program;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            EXPECT_EQ (a.getChannelPresetPath (channel), b.getChannelPresetPath (channel));
+            EXPECT_EQ (a.getChannelIrPath (channel), b.getChannelIrPath (channel));
+            for (int i = 0; i < ParameterTable::count; ++i)
+                EXPECT_NEAR (a.getProgramValue (program, channel, i), b.getProgramValue (program, channel, i), 5.0e-6)
+                    << program << "/" << channel << " " << ParameterTable::id (i);
+        }
+    }
+}
+
+TEST (HostStateProcessor, BankBlockRoundTrip)
+{
+    HollowmereSaltmeranAudioProcessor original;
+    programDistinctly (original);
+    juce::MemoryBlock block;
+    original.getStateInformation (block);
+
+    HollowmereSaltmeranAudioProcessor restored;
+    restored.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (restored.getCurrentProgram(), 10);
+    EXPECT_EQ (restored.getActiveChannel(), 1);
+    EXPECT_NEAR (restored.getParameter (ampGain), 22.0f / 61.0f, 5.0e-6); // program 10, channel B
+    EXPECT_EQ (restored.getParameterText (fxSync), "On");
+    expectSameTables (original, restored);
+}
+
+TEST (HostStateProcessor, ProgramBlockRoundTripAndNames)
+{
+    HollowmereSaltmeranAudioProcessor original;
+    programDistinctly (original);
+    original.setCurrentProgram (15);
+    juce::MemoryBlock block;
+    original.getCurrentProgramStateInformation (block);
+
+    HollowmereSaltmeranAudioProcessor restored;
+    restored.setCurrentProgram (15);
+    restored.setCurrentProgramStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (restored.getActiveChannel(), original.getActiveChannel());
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        EXPECT_EQ (restored.getChannelPresetPath (channel), original.getChannelPresetPath (channel));
+        EXPECT_EQ (restored.getChannelIrPath (channel), original.getChannelIrPath (channel));
+        EXPECT_NEAR (restored.getProgramValue (15, channel, ampGain), original.getProgramValue (15, channel, ampGain), 5.0e-6);
+    }
+    EXPECT_EQ (restored.getProgramName (15), "Program 15" + juce::String (restored.getActiveChannel()));
+    EXPECT_EQ (restored.getProgramName (0), "Clean Reverb");
+    EXPECT_EQ (restored.getParameterText (inputVol), "5.00");
+}
+
+// Sanitised values reach the processor: nothing from a hostile block is stored as NaN or
+// outside 0..1, and the program selection stays within the table.
+TEST (HostStateProcessor, HostileBlocksLeaveTheProcessorSane)
+{
+    HollowmereSaltmeranAudioProcessor processor;
+    auto document = PresetXml::createStateXml (processor, false);
+    auto* properties = document->getChildElement (1);
+    properties->setAttribute ("activePreset", "-7");
+    for (auto* preset : properties->getChildIterator())
+        for (auto* channel : preset->getChildIterator())
+        {
+            channel->setAttribute ("presetPath", "../../../etc/passwd");
+            for (auto* value : channel->getChildIterator())
+                if (value->getAttributeValue (0) == "ampGain")
+                {
+                    value->deleteAllTextElements();
+                    value->addTextElement ("nan");
+                }
+                else if (value->getAttributeValue (0) == "outputVol")
+                {
+                    value->deleteAllTextElements();
+                    value->addTextElement ("1e30");
+                }
+        }
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*document, block);
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getParameter (ampGain), ParameterTable::defaultValue (ampGain));
+    EXPECT_EQ (processor.getParameter (outputVol), 1.0f);
+    EXPECT_TRUE (processor.getChannelPresetPath (0).isEmpty());
+    EXPECT_TRUE (processor.getProgramName (3).isEmpty());
+}
+
+TEST (HostStateProcessor, LegacyBankTakesEffect)
+{
+    std::vector<unsigned char> bank (LegacyPresets::bankSize, 0);
+    bank[6] = 1;
+    for (int program = 0; program < 24; ++program)
+    {
+        const auto record = LegacyRecordBytes().setName ("Old " + std::to_string (program)).setValue (ampGain, 0.7f);
+        std::copy (record.bytes.begin(), record.bytes.end(), bank.begin() + 8 + 476 * program);
+    }
+    HollowmereSaltmeranAudioProcessor processor;
+    processor.setCurrentProgram (4);
+    processor.setStateInformation (bank.data(), static_cast<int> (bank.size()));
+    EXPECT_EQ (processor.getCurrentProgram(), 4);
+    EXPECT_EQ (processor.getParameter (ampGain), 0.7f);
+    EXPECT_EQ (processor.getParameter (gateOn), 1.0f); // the older switch held 0 for on
+    EXPECT_EQ (processor.getProgramName (4), "Old 4");
+}
+
+TEST (HostStateProcessor, PresetFileThroughTheProcessor)
+{
+    TemporaryFolder folder;
+    HollowmereSaltmeranAudioProcessor processor;
+    processor.setPresetsFolder (folder.get());
+    processor.setParameter (micRatio, 0.3f);
+    processor.setParameter (inChannel, 1.0f / 3.0f);
+    ASSERT_TRUE (PresetFiles::savePresetAs (processor, "Saved\\Mine.tsp"));
+    EXPECT_EQ (processor.getPresetPath(), "Saved\\Mine.tsp");
+    EXPECT_EQ (processor.getProgramName (0), "Mine");
+    const auto file = folder.get().getChildFile ("Saved").getChildFile ("Mine.tsp");
+    EXPECT_FALSE (PresetFiles::presetFileDiffers (processor, file));
+
+    processor.setParameter (micRatio, 0.9f);
+    EXPECT_TRUE (PresetFiles::presetFileDiffers (processor, file));
+    EXPECT_EQ (PresetFiles::loadPresetFile (processor, file), PresetFiles::presetLoaded);
+    EXPECT_NEAR (processor.getParameter (micRatio), 0.3f, 5.0e-6);
+    EXPECT_FALSE (PresetFiles::presetFileDiffers (processor, file));
+}
+} // namespace
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -1,0 +1,303 @@
+// The audio path must not allocate or lock. This test program replaces the global
+// operator new and delete (and, outside sanitizer builds, malloc and friends and
+// pthread_mutex_lock) with versions that count calls made on the calling thread while
+// counting is switched on.
+#include "ProcessorTestSupport.h"
+#include "effects/WavTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <random>
+
+#include <dlfcn.h>
+#include <malloc.h>
+#include <pthread.h>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define HOLLOWMERE_COUNT_LIBC_CALLS 0
+#else
+#define HOLLOWMERE_COUNT_LIBC_CALLS 1
+#endif
+
+namespace realtimecount
+{
+thread_local bool active = false;
+thread_local long allocations = 0;
+thread_local long locks = 0;
+
+inline void noteAllocation() noexcept
+{
+    if (active)
+        ++allocations;
+}
+
+struct Scope
+{
+    Scope() noexcept
+    {
+        allocations = 0;
+        locks = 0;
+        active = true;
+    }
+    ~Scope() { active = false; }
+};
+} // namespace realtimecount
+
+#if HOLLOWMERE_COUNT_LIBC_CALLS
+extern "C"
+{
+void* __libc_malloc (size_t);
+void* __libc_calloc (size_t, size_t);
+void* __libc_realloc (void*, size_t);
+void* __libc_memalign (size_t, size_t);
+void __libc_free (void*);
+
+void* malloc (size_t size)
+{
+    realtimecount::noteAllocation();
+    return __libc_malloc (size);
+}
+
+void* calloc (size_t count, size_t size)
+{
+    realtimecount::noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* pointer, size_t size)
+{
+    realtimecount::noteAllocation();
+    return __libc_realloc (pointer, size);
+}
+
+void* memalign (size_t alignment, size_t size)
+{
+    realtimecount::noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+void* aligned_alloc (size_t alignment, size_t size)
+{
+    realtimecount::noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** result, size_t alignment, size_t size)
+{
+    realtimecount::noteAllocation();
+    void* pointer = __libc_memalign (alignment, size);
+    if (pointer == nullptr)
+        return ENOMEM;
+    *result = pointer;
+    return 0;
+}
+
+void free (void* pointer)
+{
+    __libc_free (pointer);
+}
+
+int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    using LockFunction = int (*) (pthread_mutex_t*);
+    static LockFunction realLock = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+    if (realtimecount::active)
+        ++realtimecount::locks;
+    return realLock (mutex);
+}
+}
+
+namespace
+{
+void* rawAllocate (std::size_t size) noexcept { return __libc_malloc (size == 0 ? 1 : size); }
+void* rawAllocateAligned (std::size_t size, std::size_t alignment) noexcept
+{
+    return __libc_memalign (alignment, size == 0 ? 1 : size);
+}
+void rawFree (void* pointer) noexcept { __libc_free (pointer); }
+} // namespace
+#else
+namespace
+{
+void* rawAllocate (std::size_t size) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void* rawAllocateAligned (std::size_t size, std::size_t alignment) noexcept
+{
+    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
+    return std::aligned_alloc (alignment, rounded == 0 ? alignment : rounded);
+}
+void rawFree (void* pointer) noexcept { std::free (pointer); }
+} // namespace
+#endif
+
+namespace
+{
+void* countedNew (std::size_t size)
+{
+    realtimecount::noteAllocation();
+    if (void* pointer = rawAllocate (size))
+        return pointer;
+    throw std::bad_alloc();
+}
+
+void* countedNewAligned (std::size_t size, std::align_val_t alignment)
+{
+    realtimecount::noteAllocation();
+    if (void* pointer = rawAllocateAligned (size, static_cast<std::size_t> (alignment)))
+        return pointer;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new (std::size_t size) { return countedNew (size); }
+void* operator new[] (std::size_t size) { return countedNew (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    realtimecount::noteAllocation();
+    return rawAllocate (size);
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    realtimecount::noteAllocation();
+    return rawAllocate (size);
+}
+void* operator new (std::size_t size, std::align_val_t alignment) { return countedNewAligned (size, alignment); }
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return countedNewAligned (size, alignment); }
+void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    realtimecount::noteAllocation();
+    return rawAllocateAligned (size, static_cast<std::size_t> (alignment));
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    realtimecount::noteAllocation();
+    return rawAllocateAligned (size, static_cast<std::size_t> (alignment));
+}
+void operator delete (void* pointer) noexcept { rawFree (pointer); }
+void operator delete[] (void* pointer) noexcept { rawFree (pointer); }
+void operator delete (void* pointer, std::size_t) noexcept { rawFree (pointer); }
+void operator delete[] (void* pointer, std::size_t) noexcept { rawFree (pointer); }
+void operator delete (void* pointer, const std::nothrow_t&) noexcept { rawFree (pointer); }
+void operator delete[] (void* pointer, const std::nothrow_t&) noexcept { rawFree (pointer); }
+void operator delete (void* pointer, std::align_val_t) noexcept { rawFree (pointer); }
+void operator delete[] (void* pointer, std::align_val_t) noexcept { rawFree (pointer); }
+void operator delete (void* pointer, std::size_t, std::align_val_t) noexcept { rawFree (pointer); }
+void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept { rawFree (pointer); }
+void operator delete (void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { rawFree (pointer); }
+void operator delete[] (void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { rawFree (pointer); }
+
+using namespace proctest;
+
+namespace
+{
+// Keeps the compiler from removing an allocation the counter must see.
+void* volatile keepAlive = nullptr;
+
+TEST (ProcessorRealtimeSafety, CounterSeesAllocationsAndLocks)
+{
+    {
+        realtimecount::Scope counting;
+        keepAlive = new int (3);
+    }
+    EXPECT_EQ (realtimecount::allocations, 1);
+    delete static_cast<int*> (keepAlive);
+
+#if HOLLOWMERE_COUNT_LIBC_CALLS
+    std::mutex mutex;
+    {
+        realtimecount::Scope counting;
+        keepAlive = std::malloc (16);
+        mutex.lock();
+        mutex.unlock();
+    }
+    EXPECT_EQ (realtimecount::allocations, 1);
+    EXPECT_EQ (realtimecount::locks, 1);
+    std::free (keepAlive);
+#endif
+}
+
+struct Counts
+{
+    long allocations = 0;
+    long locks = 0;
+};
+
+// Runs one block with counting on and adds what it counted.
+void countedBlock (Processor& p, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, Counts& counts)
+{
+    {
+        realtimecount::Scope counting;
+        p.processBlock (buffer, midi);
+    }
+    counts.allocations += realtimecount::allocations;
+    counts.locks += realtimecount::locks;
+}
+
+TEST (ProcessorRealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
+{
+    wavtest::TempFolder folder;
+    std::vector<float> response (512 * 2, 0.0f);
+    response[20] = 1.0f;
+    response[41] = 0.5f;
+    wavtest::WavFormat format;
+    format.audioFormat = 3;
+    format.bits = 32;
+    format.channels = 2;
+    format.sampleRate = 48000;
+    const auto responsePath = folder.write ("stereo.wav", wavtest::wavFile (format, wavtest::floatSamples (response)));
+
+    for (int blockSize : { 64, 512 })
+    {
+        auto p = makePrepared (44100.0, blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        long long position = 0;
+        Counts counts;
+        std::mt19937 random (7);
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+
+        for (int round = 0; round < 40; ++round)
+        {
+            // Changes made between blocks, as a host or the editor would.
+            switch (round % 8)
+            {
+                case 0: setParameter (*p, ampType, static_cast<float> (round % 3) / 2.0f); break;
+                case 1: setParameter (*p, hiq, (round / 8) % 2 == 0 ? 1.0f : 0.0f); break;
+                case 2: setParameter (*p, ampChannel, static_cast<float> ((round / 8) % 2)); break;
+                case 3:
+                    setParameter (*p, cabType1, unit (random));
+                    setParameter (*p, cabIrType, (round / 8) % 2 == 0 ? 1.0f : 0.0f);
+                    p->timerCallback(); // cabinet rebuilt; the next block takes it over
+                    break;
+                case 4:
+                    p->setIrPath (round % 16 == 4 ? juce::String (responsePath) : juce::String());
+                    setParameter (*p, autoResample, unit (random) > 0.5f ? 1.0f : 0.0f);
+                    p->timerCallback(); // response loaded; the next block takes it over
+                    break;
+                case 5: setParameter (*p, ampOn, (round / 8) % 2 == 0 ? 0.0f : 1.0f); break;
+                case 6:
+                    for (int i = inChannel; i <= limiterOn; ++i)
+                        if (i != ampOn && i != hiq)
+                            setParameter (*p, i, unit (random));
+                    break;
+                default: setParameter (*p, inChannel, 1.0f); break;
+            }
+            for (int block = 0; block < 3; ++block)
+            {
+                fillGuitar (buffer, position, 44100.0);
+                countedBlock (*p, buffer, midi, counts);
+            }
+        }
+        EXPECT_EQ (counts.allocations, 0) << blockSize;
+        EXPECT_EQ (counts.locks, 0) << blockSize;
+
+        // Blocks longer than the work buffers run in segments without allocating.
+        juce::AudioBuffer<float> longBuffer (2, 40000);
+        fillGuitar (longBuffer, position, 44100.0);
+        countedBlock (*p, longBuffer, midi, counts);
+        EXPECT_EQ (counts.allocations, 0);
+        EXPECT_EQ (counts.locks, 0);
+    }
+}
+} // namespace
