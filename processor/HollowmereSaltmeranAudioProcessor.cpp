@@ -1,5 +1,8 @@
 #include "processor/HollowmereSaltmeranAudioProcessor.h"
 
+#include "processor/LegacyPresets.h"
+#include "processor/PresetFiles.h"
+
 #include "dsp/SampleRateBands.h"
 #include "processor/HostState.h"
 #include "processor/ParameterTexts.h"
@@ -855,4 +858,24 @@ void HollowmereSaltmeranAudioProcessor::timerCallback()
             cabinet.updateResponse();
 
     reloadImpulseResponseIfNeeded (false);
+}
+
+int HollowmereSaltmeranAudioProcessor::loadPresetFile (const juce::File& file)
+{
+    return PresetFiles::loadPresetFile (*this, file);
+}
+
+bool HollowmereSaltmeranAudioProcessor::presetXmlDiffers (std::unique_ptr<juce::XmlElement> document) const
+{
+    return PresetFiles::presetXmlDiffers (*this, std::move (document));
+}
+
+bool HollowmereSaltmeranAudioProcessor::legacyPresetDiffers (const juce::File& file) const
+{
+    return LegacyPresets::legacyPresetDiffers (*this, file);
+}
+
+bool HollowmereSaltmeranAudioProcessor::savePreset (const juce::File& file) const
+{
+    return PresetFiles::savePreset (*this, file);
 }

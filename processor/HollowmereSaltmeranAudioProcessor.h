@@ -199,6 +199,20 @@ public:
     void setPresetsFolder (const juce::File& folder);
 
     //==============================================================================
+    // Preset files, for the editor's preset menu and dialogs (message thread).
+    // Applies a preset file to the current program's active channel: 0 not a preset,
+    // 1 loaded, 2 a preset of another product, 4 loaded but written by a newer version,
+    // 6 an older binary preset loaded.
+    int loadPresetFile (const juce::File& file);
+    // True when a parsed preset-file document differs from the current channel; the
+    // document is consumed.
+    bool presetXmlDiffers (std::unique_ptr<juce::XmlElement> document) const;
+    // True when `file` is an older binary preset whose values differ from the current channel.
+    bool legacyPresetDiffers (const juce::File& file) const;
+    // Writes the current program's active channel to `file` as a preset; false on failure.
+    bool savePreset (const juce::File& file) const;
+
+    //==============================================================================
     // Parameter storage: the program table and the value arrays.
     ProgramRecord programs[numPrograms];
     std::atomic<int> currentProgram { 0 };

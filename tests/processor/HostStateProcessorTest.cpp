@@ -164,6 +164,27 @@ TEST (HostStateProcessor, PresetFileThroughTheProcessor)
     EXPECT_NEAR (processor.getParameter (micRatio), 0.3f, 5.0e-6);
     EXPECT_FALSE (PresetFiles::presetFileDiffers (processor, file));
 }
+
+// The processor's own preset members, as the editor's menu and dialogs call them.
+TEST (HostStateProcessor, PresetMembersOfTheProcessor)
+{
+    TemporaryFolder folder;
+    HollowmereSaltmeranAudioProcessor processor;
+    processor.setPresetsFolder (folder.get());
+    const auto file = folder.get().getChildFile ("Lead.tsp");
+    processor.setParameter (ampGain, 0.8f);
+    ASSERT_TRUE (processor.savePreset (file));
+    EXPECT_FALSE (processor.presetXmlDiffers (juce::parseXML (file)));
+    EXPECT_FALSE (processor.legacyPresetDiffers (file)); // not an older binary preset
+
+    processor.setParameter (ampGain, 0.1f);
+    EXPECT_TRUE (processor.presetXmlDiffers (juce::parseXML (file)));
+    EXPECT_EQ (processor.loadPresetFile (file), PresetFiles::presetLoaded);
+    EXPECT_NEAR (processor.getParameter (ampGain), 0.8f, 5.0e-6);
+    EXPECT_EQ (processor.loadPresetFile (folder.get().getChildFile ("missing.tsp")), 0);
+    EXPECT_FALSE (processor.savePreset (file.getChildFile ("x.tsp"))); // under a file, not a folder
+    EXPECT_EQ (processor.loadPresetFile (file), PresetFiles::presetLoaded); // the old file is intact
+}
 } // namespace
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
