@@ -1,8 +1,8 @@
 // Designs the coefficient sets of the spring reverb's tenth-order lowpass filters and
 // writes them as a C++ header.
 //
-//   g++ -std=c++17 -O2 -o /tmp/design_spring_lowpass tools/design_spring_lowpass.cpp
-//   /tmp/design_spring_lowpass effects/SpringLowpassCoefficients.h
+//   cmake --build build --target design_spring_lowpass
+//   build/design_spring_lowpass effects/SpringLowpassCoefficients.h
 //
 // Each set is a Chebyshev type I lowpass of order 10 made digital by the bilinear
 // transform with the corner pre-warped, normalised to unity gain at DC. The passband

@@ -1,10 +1,8 @@
 // Renders the spring reverb's response to an impulse and to a plucked note into WAV
 // files (32-bit float) for listening and for spectrograms.
 //
-//   g++ -std=c++17 -O2 -I. -o /tmp/render_spring tools/render_spring.cpp effects/Spring.cpp
-//       effects/ChirpLowDS.cpp effects/ChirpEq.cpp effects/ChirpHP.cpp effects/TenthOrderLowpass.cpp
-//       effects/ChirpDownSampleFilter.cpp effects/SpringLowpassFilter.cpp      (one command line)
-//   /tmp/render_spring /tmp 44100
+//   cmake --build build --target render_spring
+//   build/render_spring /tmp 44100
 //
 // Writes spring_impulse_<rate>.wav (the wet signal alone, stereo) and
 // spring_pluck_<rate>.wav (dry plus wet at a wet level of 0.5, mono).
