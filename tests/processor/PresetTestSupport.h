@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
-// A temporary folder for one test, deleted with everything in it afterwards.
+// A temporary folder for one test, deleted with everything in it afterwards. The name is
+// unique across processes: ctest runs test programs in parallel, and two of them picking
+// the same free name would share (and delete) one folder.
 class TemporaryFolder
 {
 public:
     TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("hollowmere-presets", ""))
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getChildFile ("hollowmere-presets-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }
