@@ -96,9 +96,8 @@ int ChirpLowDS::activeStageCount() const noexcept
     return std::clamp (stageCount, 0, maxStages);
 }
 
-double ChirpLowDS::writeAndReadLoop (double y, double* line, double& noise, int w, SpringRandom& random) const noexcept
+double ChirpLowDS::readLoop (double* line, double& noise, int w, SpringRandom& random) const noexcept
 {
-    line[w] = y;
     const int s0 = (w - baseDelay) & delayMask;
     const int s1 = (s0 - echoDelay) & delayMask;
     const int s2 = (s1 - rippleDelay) & delayMask;
@@ -115,8 +114,8 @@ double ChirpLowDS::writeAndReadLoop (double y, double* line, double& noise, int 
     // interpolated (kept inside the line whatever the depth written).
     const double depth = static_cast<double> (modulationDepth);
     const double d = std::clamp (depth * m + (depth + static_cast<double> (loopDelay)), 0.0, static_cast<double> (delayMask - 1));
-    const double whole = std::floor (d);
-    const int i = static_cast<int> (whole);
+    const int i = static_cast<int> (d); // d >= 0: truncation is floor
+    const double whole = static_cast<double> (i);
     const double f = d - whole;
     const double nearer = line[(w - i) & delayMask];
     const double further = line[(w - i - 1) & delayMask];
@@ -149,13 +148,9 @@ void ChirpLowDS::runCascade (double* u) noexcept
         const int before = 2 * i + o;
         for (int ch = 0; ch < channels; ++ch)
         {
-            const double wBefore = w[before][ch];
-            const double vBefore = v[before][ch];
-            const double fromState = a * (oneMinusASquared * wBefore - a * vBefore) + vBefore;
-            const double wNow = x[ch] - a * wBefore;
-            w[now][ch] = wNow;
-            v[now][ch] = a * (wNow - vBefore) + wBefore;
-            x[ch] = aSquared * x[ch] + fromState;
+            w[now][ch] = w[before][ch];
+            v[now][ch] = v[before][ch];
+            allpassStage (x[ch], w[now][ch], v[now][ch], a, aSquared, oneMinusASquared);
         }
     }
     for (int ch = 0; ch < channels; ++ch)

@@ -48,6 +48,28 @@ public:
     void processStereo (double* left, double* right) noexcept { processStereo (left, right, ownRandom); }
     void processStereo (double* left, double* right, SpringRandom& random) noexcept;
 
+    // One stage of the cascade: x passes the stage whose states are (w, v) (see runCascade
+    // for the algebra). T is double, or a vector of channels side by side.
+    template <typename T>
+    static void allpassStage (T& x, T& w, T& v, const T& a, const T& aSquared, const T& oneMinusASquared) noexcept
+    {
+        const T wBefore = w;
+        const T vBefore = v;
+        const T fromState = a * (oneMinusASquared * wBefore - a * vBefore) + vBefore;
+        const T wNow = x - a * wBefore;
+        w = wNow;
+        v = a * (wNow - vBefore) + wBefore;
+        x = aSquared * x + fromState;
+    }
+
+    // The loop's return at the step whose output was written at w: adds the echo and
+    // ripple taps, advances the channel's noise and reads the line at the modulated
+    // position (it reads nothing newer than loopDelay samples back, and changes nothing
+    // newer than baseDelay samples back).
+    double readLoop (double* line, double& noise, int w, SpringRandom& random) const noexcept;
+
+    int activeStageCount() const noexcept;
+
     // Sets the chirp frequency (stretch = rate / 2 / frequency) and recomputes the delays;
     // ignores values that are not finite and positive.
     void setChirpFrequency (float frequency) noexcept;
@@ -94,14 +116,15 @@ private:
         return (x - feedback * delayed) * static_cast<double> (decimation);
     }
 
-    int activeStageCount() const noexcept;
-
     // Runs the cascade on `channels` samples in place (one decimated step).
     template <int channels>
     void runCascade (double* u) noexcept;
     void clearDelayLines() noexcept;
 
-    // Writes the section's output y at w, adds the echo and ripple taps, advances the
-    // channel's noise and returns the modulated read of the loop's return.
-    double writeAndReadLoop (double y, double* line, double& noise, int w, SpringRandom& random) const noexcept;
+    // Writes the section's output y at w and returns readLoop's value.
+    double writeAndReadLoop (double y, double* line, double& noise, int w, SpringRandom& random) const noexcept
+    {
+        line[w] = y;
+        return readLoop (line, noise, w, random);
+    }
 };

@@ -2,6 +2,7 @@
 
 #include "dsp/SampleRateBands.h"
 #include "effects/ScopedFlushDenormals.h"
+#include "effects/spring/ChirpLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,6 +187,88 @@ void Spring::processStereo (float* left, float* right, int numSamples)
     const ScopedFlushDenormals flushDenormals;
     startMixRampIfNeeded();
 
+    double io[ChirpLanes::maxBlock][4];
+    for (int done = 0; done < numSamples;)
+    {
+        const int limit = ChirpLanes::blockLimit (chirp1, chirp2);
+        if (limit == 0)
+        {
+            stereoSampleBySample (left + done, right + done, numSamples - done);
+            return;
+        }
+        const int n = std::min (limit, numSamples - done);
+        float* l = left + done;
+        float* r = right + done;
+        const double gain1 = static_cast<double> (tapGain1);
+        const double gain2 = static_cast<double> (tapGain2);
+        for (int k = 0; k < n; ++k)
+        {
+            const int w = writeIndex & inputMask;
+            inputLeft[w] = static_cast<double> (l[k]);
+            inputRight[w] = static_cast<double> (r[k]);
+            const int a = (w - tapDelay1) & inputMask;
+            const int b = (w - tapDelay2) & inputMask;
+            io[k][0] = gain1 * inputLeft[a];
+            io[k][1] = gain1 * inputRight[a];
+            io[k][2] = gain2 * inputLeft[b];
+            io[k][3] = gain2 * inputRight[b];
+            writeIndex = w + 1;
+        }
+        ChirpLanes::processStereo (chirp1, chirp2, io, n, random);
+        for (int k = 0; k < n; ++k)
+        {
+            double wetLeft = (io[k][2] + io[k][0]) * 0.5;
+            double wetRight = (io[k][3] + io[k][1]) * 0.5;
+            chirpEq.processStereo (&wetLeft, &wetRight);
+            lowpass.processStereo (&wetLeft, &wetRight);
+            const float level = nextMix();
+            l[k] = static_cast<float> (wetLeft) * level + l[k];
+            r[k] = static_cast<float> (wetRight) * level + r[k];
+        }
+        done += n;
+    }
+}
+
+void Spring::processMono (float* samples, int numSamples)
+{
+    if (! running || samples == nullptr)
+        return;
+    const ScopedFlushDenormals flushDenormals;
+    startMixRampIfNeeded();
+
+    double io[ChirpLanes::maxBlock][2];
+    for (int done = 0; done < numSamples;)
+    {
+        const int limit = ChirpLanes::blockLimit (chirp1, chirp2);
+        if (limit == 0)
+        {
+            monoSampleBySample (samples + done, numSamples - done);
+            return;
+        }
+        const int n = std::min (limit, numSamples - done);
+        float* x = samples + done;
+        for (int k = 0; k < n; ++k)
+        {
+            const int w = writeIndex & inputMask;
+            inputLeft[w] = static_cast<double> (x[k]);
+            io[k][0] = static_cast<double> (tapGain1) * inputLeft[(w - tapDelay1) & inputMask];
+            io[k][1] = static_cast<double> (tapGain2) * inputLeft[(w - tapDelay2) & inputMask];
+            writeIndex = w + 1;
+        }
+        ChirpLanes::processMono (chirp1, chirp2, io, n, random);
+        for (int k = 0; k < n; ++k)
+        {
+            double wet = (io[k][1] + io[k][0]) * 0.5;
+            chirpEq.process (&wet);
+            lowpass.process (&wet);
+            x[k] = static_cast<float> (wet) * nextMix() + x[k];
+        }
+        done += n;
+    }
+}
+
+void Spring::stereoSampleBySample (float* left, float* right, int numSamples) noexcept
+{
     for (int n = 0; n < numSamples; ++n)
     {
         const int w = writeIndex & inputMask;
@@ -215,13 +298,8 @@ void Spring::processStereo (float* left, float* right, int numSamples)
     }
 }
 
-void Spring::processMono (float* samples, int numSamples)
+void Spring::monoSampleBySample (float* samples, int numSamples) noexcept
 {
-    if (! running || samples == nullptr)
-        return;
-    const ScopedFlushDenormals flushDenormals;
-    startMixRampIfNeeded();
-
     for (int n = 0; n < numSamples; ++n)
     {
         const int w = writeIndex & inputMask;
