@@ -5,6 +5,8 @@
 #include "effects/spring/ChirpHP.h"
 #include "effects/spring/SpringRandom.h"
 
+#include <algorithm>
+
 // One spring of the reverb tank. A feedback loop runs through
 //   40 Hz high-pass -> decimating lowpass -> cascade of squared first-order allpass
 //   stages at 1/decimation of the rate (smears each pass into a falling chirp)
@@ -128,3 +130,29 @@ private:
         return readLoop (line, noise, w, random);
     }
 };
+
+inline double ChirpLowDS::readLoop (double* line, double& noise, int w, SpringRandom& random) const noexcept
+{
+    const int s0 = (w - baseDelay) & delayMask;
+    const int s1 = (s0 - echoDelay) & delayMask;
+    const int s2 = (s1 - rippleDelay) & delayMask;
+    line[s1] += echoGain * line[s0];
+    line[s2] += rippleGain * line[s1];
+
+    // Uniform noise in about -1..1, smoothed by a one-pole lowpass.
+    const float t = 10923.0f * (static_cast<float> (random.next()) * (1.0f / 32768.0f));
+    const float white = ((3.0f * t) * 2.0f - (10923.0f - 1.0f) * 3.0f) * (1.0f / 32767.0f);
+    noise = static_cast<double> (white) * (1.0 - noiseSmoothing) + noiseSmoothing * noise;
+    const double m = std::clamp (noise, -1.0, 1.0);
+
+    // Read between loopDelay and loopDelay + 2 x modulationDepth samples back, linearly
+    // interpolated (kept inside the line whatever the depth written).
+    const double depth = static_cast<double> (modulationDepth);
+    const double d = std::clamp (depth * m + (depth + static_cast<double> (loopDelay)), 0.0, static_cast<double> (delayMask - 1));
+    const int i = static_cast<int> (d); // d >= 0: truncation is floor
+    const double whole = static_cast<double> (i);
+    const double f = d - whole;
+    const double nearer = line[(w - i) & delayMask];
+    const double further = line[(w - i - 1) & delayMask];
+    return nearer + (further - nearer) * f;
+}

@@ -180,14 +180,77 @@ float Spring::nextMix() noexcept
     return currentMix;
 }
 
+// One block of both sections side by side (n at most ChirpLanes::blockLimit), with the
+// wet path's filters in the same loop as the sections' interpolating lowpass. Compiled
+// also for AVX2 and chosen at run time; the result is the same either way.
+__attribute__ ((target_clones ("avx2", "default"), flatten)) void Spring::stereoBlock (float* left, float* right, int n) noexcept
+{
+    double io[ChirpLanes::maxBlock][4];
+    const double gain1 = static_cast<double> (tapGain1);
+    const double gain2 = static_cast<double> (tapGain2);
+    for (int k = 0; k < n; ++k)
+    {
+        const int w = writeIndex & inputMask;
+        inputLeft[w] = static_cast<double> (left[k]);
+        inputRight[w] = static_cast<double> (right[k]);
+        const int a = (w - tapDelay1) & inputMask;
+        const int b = (w - tapDelay2) & inputMask;
+        io[k][0] = gain1 * inputLeft[a];
+        io[k][1] = gain1 * inputRight[a];
+        io[k][2] = gain2 * inputLeft[b];
+        io[k][3] = gain2 * inputRight[b];
+        writeIndex = w + 1;
+    }
+    ChirpLanes::Block<4> block (chirp1, chirp2, n);
+    block.decimate (io, random);
+    block.runCascade();
+    for (int k = 0; k < n; ++k)
+    {
+        double out[4];
+        block.interpolate (k, out);
+        double wetLeft = (out[2] + out[0]) * 0.5;
+        double wetRight = (out[3] + out[1]) * 0.5;
+        chirpEq.processStereo (&wetLeft, &wetRight);
+        lowpass.processStereo (&wetLeft, &wetRight);
+        const float level = nextMix();
+        left[k] = static_cast<float> (wetLeft) * level + left[k];
+        right[k] = static_cast<float> (wetRight) * level + right[k];
+    }
+    block.finish();
+}
+
+__attribute__ ((target_clones ("avx2", "default"), flatten)) void Spring::monoBlock (float* samples, int n) noexcept
+{
+    double io[ChirpLanes::maxBlock][2];
+    for (int k = 0; k < n; ++k)
+    {
+        const int w = writeIndex & inputMask;
+        inputLeft[w] = static_cast<double> (samples[k]);
+        io[k][0] = static_cast<double> (tapGain1) * inputLeft[(w - tapDelay1) & inputMask];
+        io[k][1] = static_cast<double> (tapGain2) * inputLeft[(w - tapDelay2) & inputMask];
+        writeIndex = w + 1;
+    }
+    ChirpLanes::Block<2> block (chirp1, chirp2, n);
+    block.decimate (io, random);
+    block.runCascade();
+    for (int k = 0; k < n; ++k)
+    {
+        double out[2];
+        block.interpolate (k, out);
+        double wet = (out[1] + out[0]) * 0.5;
+        chirpEq.process (&wet);
+        lowpass.process (&wet);
+        samples[k] = static_cast<float> (wet) * nextMix() + samples[k];
+    }
+    block.finish();
+}
+
 void Spring::processStereo (float* left, float* right, int numSamples)
 {
     if (! running || left == nullptr || right == nullptr)
         return;
     const ScopedFlushDenormals flushDenormals;
     startMixRampIfNeeded();
-
-    double io[ChirpLanes::maxBlock][4];
     for (int done = 0; done < numSamples;)
     {
         const int limit = ChirpLanes::blockLimit (chirp1, chirp2);
@@ -197,34 +260,7 @@ void Spring::processStereo (float* left, float* right, int numSamples)
             return;
         }
         const int n = std::min (limit, numSamples - done);
-        float* l = left + done;
-        float* r = right + done;
-        const double gain1 = static_cast<double> (tapGain1);
-        const double gain2 = static_cast<double> (tapGain2);
-        for (int k = 0; k < n; ++k)
-        {
-            const int w = writeIndex & inputMask;
-            inputLeft[w] = static_cast<double> (l[k]);
-            inputRight[w] = static_cast<double> (r[k]);
-            const int a = (w - tapDelay1) & inputMask;
-            const int b = (w - tapDelay2) & inputMask;
-            io[k][0] = gain1 * inputLeft[a];
-            io[k][1] = gain1 * inputRight[a];
-            io[k][2] = gain2 * inputLeft[b];
-            io[k][3] = gain2 * inputRight[b];
-            writeIndex = w + 1;
-        }
-        ChirpLanes::processStereo (chirp1, chirp2, io, n, random);
-        for (int k = 0; k < n; ++k)
-        {
-            double wetLeft = (io[k][2] + io[k][0]) * 0.5;
-            double wetRight = (io[k][3] + io[k][1]) * 0.5;
-            chirpEq.processStereo (&wetLeft, &wetRight);
-            lowpass.processStereo (&wetLeft, &wetRight);
-            const float level = nextMix();
-            l[k] = static_cast<float> (wetLeft) * level + l[k];
-            r[k] = static_cast<float> (wetRight) * level + r[k];
-        }
+        stereoBlock (left + done, right + done, n);
         done += n;
     }
 }
@@ -235,8 +271,6 @@ void Spring::processMono (float* samples, int numSamples)
         return;
     const ScopedFlushDenormals flushDenormals;
     startMixRampIfNeeded();
-
-    double io[ChirpLanes::maxBlock][2];
     for (int done = 0; done < numSamples;)
     {
         const int limit = ChirpLanes::blockLimit (chirp1, chirp2);
@@ -246,23 +280,7 @@ void Spring::processMono (float* samples, int numSamples)
             return;
         }
         const int n = std::min (limit, numSamples - done);
-        float* x = samples + done;
-        for (int k = 0; k < n; ++k)
-        {
-            const int w = writeIndex & inputMask;
-            inputLeft[w] = static_cast<double> (x[k]);
-            io[k][0] = static_cast<double> (tapGain1) * inputLeft[(w - tapDelay1) & inputMask];
-            io[k][1] = static_cast<double> (tapGain2) * inputLeft[(w - tapDelay2) & inputMask];
-            writeIndex = w + 1;
-        }
-        ChirpLanes::processMono (chirp1, chirp2, io, n, random);
-        for (int k = 0; k < n; ++k)
-        {
-            double wet = (io[k][1] + io[k][0]) * 0.5;
-            chirpEq.process (&wet);
-            lowpass.process (&wet);
-            x[k] = static_cast<float> (wet) * nextMix() + x[k];
-        }
+        monoBlock (samples + done, n);
         done += n;
     }
 }

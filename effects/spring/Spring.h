@@ -83,8 +83,11 @@ private:
     void startMixRampIfNeeded() noexcept;
     float nextMix() noexcept;
     int inputTap (float seconds) const noexcept;
+    // One block of the chain with both sections side by side (see ChirpLanes).
+    void stereoBlock (float* left, float* right, int n) noexcept;
+    void monoBlock (float* samples, int n) noexcept;
     // The chain one sample at a time, for sections that cannot run side by side over a
-    // block (see ChirpLanes).
+    // block.
     void stereoSampleBySample (float* left, float* right, int numSamples) noexcept;
     void monoSampleBySample (float* samples, int numSamples) noexcept;
 };
