@@ -17,17 +17,11 @@ namespace
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-struct ValueChanges : juce::Slider::Listener
-{
-    int count = 0;
-    void sliderValueChanged (juce::Slider*) override { ++count; }
-};
-
 // A knob the size of one frame of a synthetic strip, so frames are drawn 1:1.
 struct KnobFixture
 {
     TalvenKnob knob { "ampGainKnob_" };
-    ValueChanges changes;
+    SliderChanges changes;
 
     explicit KnobFixture (int frames = 101)
     {

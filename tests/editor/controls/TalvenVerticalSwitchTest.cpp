@@ -15,23 +15,12 @@ namespace
 {
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-struct ValueChanges : juce::Slider::Listener
-{
-    int count = 0;
-    double last = -1.0;
-    void sliderValueChanged (juce::Slider* s) override
-    {
-        ++count;
-        last = s->getValue();
-    }
-};
-
 // A switch as the editor builds it: the type lever (3 positions, 13 x 34, no text box)
 // or the channel lever (2 positions, 13 x 24, the framework's text box setting).
 struct SwitchFixture
 {
     TalvenVerticalSwitch lever { "ampTypeSwitch_" };
-    ValueChanges changes;
+    SliderChanges changes;
 
     explicit SwitchFixture (int positions)
     {
@@ -162,7 +151,7 @@ TEST (TalvenVerticalSwitch, DraggingMovesThroughThePositions)
 TEST (TalvenVerticalSwitch, AStripMovesTheValueToItsPositionSilently)
 {
     TalvenVerticalSwitch lever ("ampChannelSwitch_");
-    ValueChanges changes;
+    SliderChanges changes;
     lever.addListener (&changes);
     lever.setBounds (0, 0, 13, 24);
     lever.setValue (0.3, juce::dontSendNotification); // no positions yet
