@@ -183,7 +183,7 @@ void drawBarButton (juce::Graphics& g, const ButtonLook& look, juce::Rectangle<f
         }
         default:
         {
-            const float side = juce::jmin (inside.getWidth(), inside.getHeight()) - 3.0f;
+            const float side = juce::jmin (inside.getWidth(), inside.getHeight()) * 0.62f;
             const auto box = juce::Rectangle<float> (side, side).withCentre (inside.getCentre());
             auto icon = iconPath (look.face, box);
             strokeIcon (g, icon, 1.3f, look.lamp, false);

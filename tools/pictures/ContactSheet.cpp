@@ -166,6 +166,7 @@ juce::Image assembleAboutBox (const Pictures& all, const juce::Image& editor)
     juce::Graphics g (result);
     g.setColour (juce::Colour (0x50000000));
     g.fillAll();
+    g.setOpacity (1.0f);
     g.drawImageAt (pictureOf (all, PictureId::aboutBox), 95, 60);
     g.drawImageAt (pictureOf (all, PictureId::aboutClose), 95 + 438, 60 + 7);
     art::TextStyle version;
