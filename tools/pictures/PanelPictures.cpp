@@ -20,12 +20,7 @@ const juce::Rectangle<float> baffleArea { 5.0f, 159.0f, 640.0f, 316.0f };
 
 art::TextStyle plateLabel (float height = 8.0f)
 {
-    art::TextStyle style;
-    style.height = height;
-    style.bold = true;
-    style.tracking = 0.08f;
-    style.colour = art::palette::faceplateInk;
-    return style;
+    return { height, true, 0.08f, art::palette::faceplateInk };
 }
 
 void printOnPlate (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
@@ -200,11 +195,7 @@ void drawBaffle (juce::Graphics& g)
 // The cabinet panel's rows: what each side's toggle does, printed at the panel's edges.
 void drawCabinetRowLabels (juce::Graphics& g)
 {
-    art::TextStyle style;
-    style.height = 6.8f;
-    style.bold = true;
-    style.tracking = 0.06f;
-    style.colour = art::palette::barInkDim;
+    art::TextStyle style { 6.8f, true, 0.06f, art::palette::barInkDim };
     const char* rows[] = { "CAB", "PHASE", "ANGLE" };
     for (int row = 0; row < 3; ++row)
     {
@@ -238,12 +229,7 @@ namespace
 {
 art::TextStyle barLabel (float height = 7.0f)
 {
-    art::TextStyle style;
-    style.height = height;
-    style.bold = true;
-    style.tracking = 0.08f;
-    style.colour = art::palette::barInk;
-    return style;
+    return { height, true, 0.08f, art::palette::barInk };
 }
 
 // A gunmetal bar: brushed along its length, lit at its upper edge.
@@ -346,10 +332,7 @@ juce::Image drawCabinetEmblem (const PictureInfo& info)
         juce::Path innerShield (inner);
         innerShield.applyTransform (juce::AffineTransform::scale (0.78f, 0.8f, cx, shieldArea.getCentreY() - 1.0f));
         art::fillVertical (g, innerShield, shieldArea, juce::Colour (0xff2a2520), juce::Colour (0xff100e0c));
-        art::TextStyle mono;
-        mono.height = 17.0f;
-        mono.bold = true;
-        mono.colour = juce::Colour (0xffe8d5a2);
+        const art::TextStyle mono { 17.0f, true, 0.0f, juce::Colour (0xffe8d5a2) };
         art::drawEngravedText (g, "T", { l, t + 5.0f, shieldArea.getWidth(), 17.0f }, mono, juce::Colour (0x80000000));
     });
 }
