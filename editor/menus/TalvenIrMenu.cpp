@@ -23,8 +23,9 @@ void TalvenIrMenu::setIrFile (const juce::String& path)
     else
     {
         const auto file = MenuPaths::absoluteFile (path);
-        rootFolder = file == juce::File() ? juce::String() : file.getParentDirectory().getFullPathName();
-        found = applyCurrentFile (MenuPaths::lastComponent (path));
+        const bool absolute = file != juce::File();
+        rootFolder = absolute ? file.getParentDirectory().getFullPathName() : juce::String();
+        found = applyCurrentFile (absolute ? file.getFileName() : MenuPaths::lastComponent (path));
     }
     setColour (juce::Label::textColourId, juce::Colour (found ? presentTextColour : missingTextColour));
 }

@@ -81,10 +81,9 @@ juce::File TalvenOptionMenuTree::getRootFile() const
     return MenuPaths::absoluteFile (rootFolder);
 }
 
-const juce::PopupMenu& TalvenOptionMenuTree::getRootMenu() const
+juce::PopupMenu TalvenOptionMenuTree::getRootMenu() const
 {
-    static const juce::PopupMenu emptyMenu;
-    return menus.empty() ? emptyMenu : menus.back();
+    return menus.empty() ? juce::PopupMenu() : menus.back();
 }
 
 //==============================================================================
@@ -99,14 +98,14 @@ bool TalvenOptionMenuTree::rescan()
     bool found = false;
     const auto root = getRootFile();
     if (root != juce::File())
-        buildMenu (root, 0, found);
+        buildMenu (root, root, 0, found);
 
     if (! found && ! isEntryId (currentIndex))
         currentIndex = 0;
     return found;
 }
 
-int TalvenOptionMenuTree::buildMenu (const juce::File& folder, int depth, bool& found)
+int TalvenOptionMenuTree::buildMenu (const juce::File& root, const juce::File& folder, int depth, bool& found)
 {
     juce::PopupMenu menu;
 
@@ -116,12 +115,11 @@ int TalvenOptionMenuTree::buildMenu (const juce::File& folder, int depth, bool& 
         std::vector<size_t> subMenus;
         subMenus.reserve (static_cast<size_t> (subfolders.size()));
         for (const auto& subfolder : subfolders)
-            subMenus.push_back (static_cast<size_t> (buildMenu (subfolder, depth + 1, found)));
+            subMenus.push_back (static_cast<size_t> (buildMenu (root, subfolder, depth + 1, found)));
         for (int i = 0; i < subfolders.size(); ++i)
             menu.addSubMenu (subfolders[i].getFileName(), menus[subMenus[static_cast<size_t> (i)]]);
     }
 
-    const auto root = getRootFile();
     for (const auto& file : MenuPaths::listFiles (folder, wildcard))
     {
         const int id = entryCounter++;

@@ -16,7 +16,9 @@
 // between folders (see MenuPaths.h for how paths and listings map to this platform).
 //
 // A scan walks the tree once, into growable containers, never follows symbolic links to
-// folders and goes at most maxFolderDepth folders deep.
+// folders and goes at most maxFolderDepth folders deep. The menu opens without waiting
+// (juce::PopupMenu::showMenuAsync: a modal loop does not suit a plug-in on Linux) and
+// its result goes to handleMenuResult.
 // Message thread only.
 class TalvenOptionMenuTree : public juce::Label
 {
@@ -58,8 +60,8 @@ public:
     // else 0.
     bool rescan();
 
-    // The menu of the last scan for the root folder (empty before the first scan).
-    const juce::PopupMenu& getRootMenu() const;
+    // A copy of the last scan's menu for the root folder (empty before the first scan).
+    juce::PopupMenu getRootMenu() const;
 
     // What a click opens: rescans and shows the root menu without waiting.
     void mouseDown (const juce::MouseEvent& e) override;
@@ -90,7 +92,8 @@ protected:
     int currentIndex = 0;
 
 private:
-    int buildMenu (const juce::File& folder, int depth, bool& found);
+    // Fills the menu of `folder` (its sub-folders' menus first) and returns its index.
+    int buildMenu (const juce::File& root, const juce::File& folder, int depth, bool& found);
 
     std::vector<juce::PopupMenu> menus; // one per folder, the root's last
     int entryCounter = 1;

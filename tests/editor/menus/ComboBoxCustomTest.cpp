@@ -364,7 +364,9 @@ protected:
         auto image = box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f);
         if (const auto* dir = std::getenv ("HOLLOWMERE_SNAPSHOT_DIR"))
         {
-            const auto file = juce::File (juce::String (dir)).getChildFile (juce::String (name) + ".png");
+            const auto file = juce::File::getCurrentWorkingDirectory()
+                                  .getChildFile (juce::String (dir))
+                                  .getChildFile (juce::String (name) + ".png");
             file.deleteFile();
             juce::FileOutputStream out (file);
             juce::PNGImageFormat().writeImageToStream (image, out);

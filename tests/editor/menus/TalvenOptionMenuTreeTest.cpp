@@ -72,8 +72,9 @@ TEST_F (TalvenOptionMenuTreeTest, SubfolderFilesComeFirstAndTheRootMenuListsFold
     EXPECT_EQ (tree.getPath (-1), "");
     EXPECT_EQ (tree.getDisplayName (3), "");
 
-    EXPECT_EQ (describe (tree.getRootMenu()), juce::StringArray ({ "[F]", "2 a.tsp", "3 b.tsp" }));
-    const auto* sub = menutest::subMenu (tree.getRootMenu(), "F");
+    const auto rootMenu = tree.getRootMenu();
+    EXPECT_EQ (describe (rootMenu), juce::StringArray ({ "[F]", "2 a.tsp", "3 b.tsp" }));
+    const auto* sub = menutest::subMenu (rootMenu, "F");
     ASSERT_NE (sub, nullptr);
     EXPECT_EQ (describe (*sub), juce::StringArray ({ "1 c.tsp" }));
 }
@@ -93,9 +94,10 @@ TEST_F (TalvenOptionMenuTreeTest, ListingsAreSortedIgnoringCaseWithoutHiddenOrUn
 
     tree.rescan();
     EXPECT_EQ (allDisplayNames(), juce::StringArray ({ "q", "p", "z", "A", "b", "c" }));
-    EXPECT_EQ (describe (tree.getRootMenu()),
+    const auto rootMenu = tree.getRootMenu();
+    EXPECT_EQ (describe (rootMenu),
                juce::StringArray ({ "[alpha]", "[Empty]", "[Zeta]", "4 A.tsp", "5 b.tsp", "6 c.TSP" }));
-    const auto* alpha = menutest::subMenu (tree.getRootMenu(), "alpha");
+    const auto* alpha = menutest::subMenu (rootMenu, "alpha");
     ASSERT_NE (alpha, nullptr);
     EXPECT_EQ (describe (*alpha), juce::StringArray ({ "[beta]", "2 p.tsp" }));
 
@@ -114,7 +116,10 @@ TEST_F (TalvenOptionMenuTreeTest, CurrentFileIsStoredWithBackslashesFoundAndTick
     EXPECT_EQ (tree.getCurrentFile(), "Sub\\x.tsp");
     EXPECT_EQ (tree.getCurrentIndex(), 1);
     EXPECT_EQ (tree.getText(), "x");
-    EXPECT_EQ (describe (*menutest::subMenu (tree.getRootMenu(), "Sub")), juce::StringArray ({ "1 x.tsp ticked" }));
+    const auto rootMenu = tree.getRootMenu();
+    const auto* sub = menutest::subMenu (rootMenu, "Sub");
+    ASSERT_NE (sub, nullptr);
+    EXPECT_EQ (describe (*sub), juce::StringArray ({ "1 x.tsp ticked" }));
     EXPECT_EQ (tree.getCurrentFilePath(), root().getChildFile ("Sub").getChildFile ("x.tsp").getFullPathName());
 
     // The comparison is exact: another letter case is another file.
