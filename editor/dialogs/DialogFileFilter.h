@@ -3,8 +3,9 @@
 #include <juce_core/juce_core.h>
 
 // The file dialogs' filter: the framework's wildcard filter (patterns such as "*.wav"
-// match in any letter case, so "X.WAV" is listed), with hidden (dot) files and folders
-// never listed.
+// match in any letter case, so "X.WAV" is listed), with hidden (dot) files never listed,
+// not even when the user asks the browser to show hidden files (hidden folders are left
+// out by the browser's own listing).
 class DialogFileFilter : public juce::WildcardFileFilter
 {
 public:
