@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/IRLoader2.h"
+#include "effects/convolution/IRLoader2.h"
 
 #include <juce_core/juce_core.h>
 
