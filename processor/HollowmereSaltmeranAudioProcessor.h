@@ -7,6 +7,7 @@
 #include "dsp/JCAmpLead.h"
 #include "dsp/MVAmpClean.h"
 #include "dsp/MVAmpLead.h"
+#include "editor/resources/MicPadImages.h"
 #include "effects/NoiseGate2.h"
 #include "effects/SaltmeranLimiter.h"
 #include "effects/Tremolo.h"
@@ -101,6 +102,10 @@ public:
     bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
+
+    // The sixteen microphone-pad strips an editor borrows: decoded when the first editor
+    // asks, shared by every instance, released with the last handle (none at construction).
+    MicPadImages::Handle micPadImages() const { return MicPadImages::acquire(); }
 
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     int getNumParameters() override { return ParameterTable::count; }

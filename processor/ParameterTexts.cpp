@@ -18,7 +18,7 @@ constexpr Names<5> cabinetNames { "Black Tolex (2 x 12)", "Red Tolex(1 x 12)", "
                                   "Iron Grill (1 x 10)", "Cloth Grill (1 x 8)" };
 constexpr Names<4> microphoneNames { "Dynamic 57", "Dynamic 441", "Condenser 1", "Ribbon 1" };
 constexpr Names<2> angleNames { "Straight", "Angled" };
-constexpr Names<17> noteNames { "2/1",  "1/1",  "1/2D",  "1/2",  "1/2T",  "1/4D", "1/4",  "1/4T", "1/8D",
+constexpr Names<ParameterTexts::noteValueCount> noteNames { "2/1",  "1/1",  "1/2D",  "1/2",  "1/2T",  "1/4D", "1/4",  "1/4T", "1/8D",
                                 "1/8",  "1/8T", "1/16D", "1/16", "1/16T", "1/32D", "1/32", "1/32T" };
 
 // Choice k of n items (the decode of the parameter table, kept within the list).
@@ -137,5 +137,10 @@ juce::String getParameterText (const PresetHost& host, int parameter)
     if (! ParameterTable::isValidIndex (parameter))
         return {};
     return format (parameter, host.getCurrentValue (parameter), host.getCurrentValue (fxSync));
+}
+
+juce::String noteValueName (int band)
+{
+    return noteNames[juce::jlimit (0, noteValueCount - 1, band)];
 }
 } // namespace ParameterTexts

@@ -13,4 +13,9 @@ juce::String format (int parameter, float value, float fxSyncValue);
 
 // The text of `parameter` from the processor's current values.
 juce::String getParameterText (const PresetHost& host, int parameter);
+
+// The tremolo's 17 note lengths under tempo sync, "2/1" (band 0) to "1/32T" (band 16);
+// a band outside them is limited to the nearest end.
+constexpr int noteValueCount = 17;
+juce::String noteValueName (int band);
 } // namespace ParameterTexts

@@ -121,6 +121,18 @@ inline void doubleClick (juce::Component& component, juce::Point<float> at)
     component.mouseDoubleClick (mouseEvent (component, at, at, 2));
 }
 
+// Counts a slider's change notifications and keeps the last value heard.
+struct SliderChanges : juce::Slider::Listener
+{
+    int count = 0;
+    double last = -1.0;
+    void sliderValueChanged (juce::Slider* slider) override
+    {
+        ++count;
+        last = slider->getValue();
+    }
+};
+
 // Lets the message loop deliver what is pending (asynchronous notifications).
 inline void deliverMessages (int milliseconds = 30)
 {
