@@ -10,7 +10,7 @@ struct PinnedPictureHash
 };
 
 inline constexpr PinnedPictureHash pinnedPictureHashes[] = {
-    { "background", "41378a84cff75e52a6ce4ee1d57cd82dffb47d861f43a9127b0253039612c320" },
+    { "background", "e45a61682045b8ffb18e457041d9453ee9bdff19c64bd0686e24ff81c3ea8c9d" },
     { "topBar", "f2e2558318916aad2a8ca267df69dfc7402613b27ab6c432c73711ab225a74fb" },
     { "smallKnob", "fa6a4433a32a94c8c14e5ca0027805312d6f3de02713d9cf34b8e4e5773b5658" },
     { "inputMeter", "5a23c99f4c4a7aaa31605d09a95ab07368f0cfd848a2afe94b7025c71dee8aff" },
@@ -50,10 +50,10 @@ inline constexpr PinnedPictureHash pinnedPictureHashes[] = {
     { "mic1VolPanBackground", "cae0033730159805dfb7c64f479d46a0472d1e3cc62ae091e3e4bfa230a5aff9" },
     { "mic2VolPanBackground", "3b46aef49c4cd713a6507b178f90974262cef203e0f8e212ed87375d74d427cb" },
     { "cabinetEmblem", "f03be546cd45938928d55aeaed610c9c2785c2c4021f68140325cef9bbccdc2a" },
-    { "outputBar", "b8bcfa3eb4725309732c91bde1049e67d4d7ecf714aadb3a6b208e631b56acf6" },
+    { "outputBar", "8ada86e815621708be44959d65d87f57d3386d69e2fb41ea2ef7766256168cbe" },
     { "autoResampleButton", "14534b6f40f899f901a3b5947106c72c781a5f0cd46320c1c45ba6587b6e6461" },
-    { "irLoadButton", "04eba6623f92647d360a94ca635cd1ea37349402b5fa16f2eba0fbc46e06596d" },
-    { "irUnloadButton", "7115551fc6a1abb9941574181af8b17380678ea139f6b3acf0b5c893538cce4c" },
+    { "irLoadButton", "401ab58a433bae2b904a85edf7137eebdc69bb8025586d446a86712e4d8b770c" },
+    { "irUnloadButton", "bc04f2d4f4939410c7ab4416bfa37cd87d3f684644aabde6dc8f3a4ca37ec689" },
     { "irPreviousArrow", "6eb6f26ccf248f51d949ae9777a7b7b0f0b4b2330c113413d2dae40f141e1782" },
     { "irNextArrow", "8e3879c133dd9bc4af524e7f77ed50c21e59713673a78bdcf29c216da8c80997" },
     { "limiterButton", "24eed0561de13d063ccd4c859ac5ea0b5c3e0ce1bb73e5ef61e103703da64f58" },

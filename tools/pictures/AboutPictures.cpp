@@ -13,12 +13,7 @@ const juce::Rectangle<float> card { 16.0f, 26.0f, 428.0f, 339.0f };
 
 art::TextStyle ink (float height, bool bold, juce::Justification justification = juce::Justification::centred)
 {
-    art::TextStyle style;
-    style.height = height;
-    style.bold = bold;
-    style.colour = juce::Colour (0xff2a241c);
-    style.justification = justification;
-    return style;
+    return { height, bold, 0.0f, juce::Colour (0xff2a241c), justification };
 }
 
 void drawCard (juce::Graphics& g)

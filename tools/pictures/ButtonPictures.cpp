@@ -138,11 +138,7 @@ void strokeIcon (juce::Graphics& g, const juce::Path& icon, float width, juce::C
 void drawFaceText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height,
                    juce::Colour colour, bool glowing)
 {
-    art::TextStyle style;
-    style.height = height;
-    style.bold = true;
-    style.tracking = 0.06f;
-    style.colour = glowing ? colour.interpolatedWith (juce::Colours::white, 0.35f) : colour;
+    const art::TextStyle style { height, true, 0.06f, glowing ? colour.interpolatedWith (juce::Colours::white, 0.35f) : colour };
     if (glowing)
         art::drawGlowingText (g, text, area, style, colour);
     else
@@ -183,7 +179,7 @@ void drawBarButton (juce::Graphics& g, const ButtonLook& look, juce::Rectangle<f
         }
         default:
         {
-            const float side = juce::jmin (inside.getWidth(), inside.getHeight()) - 3.0f;
+            const float side = juce::jmin (inside.getWidth(), inside.getHeight()) * 0.62f;
             const auto box = juce::Rectangle<float> (side, side).withCentre (inside.getCentre());
             auto icon = iconPath (look.face, box);
             strokeIcon (g, icon, 1.3f, look.lamp, false);

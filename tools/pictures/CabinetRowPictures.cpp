@@ -38,12 +38,7 @@ void drawGroove (juce::Graphics& g, float left, float width, bool centreMark)
 void drawRowLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                    juce::Justification justification = juce::Justification::centred)
 {
-    art::TextStyle style;
-    style.height = 6.8f;
-    style.bold = true;
-    style.tracking = 0.1f;
-    style.colour = art::palette::barInk;
-    style.justification = justification;
+    const art::TextStyle style { 6.8f, true, 0.1f, art::palette::barInk, justification };
     art::drawText (g, text, area, style);
 }
 

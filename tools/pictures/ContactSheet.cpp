@@ -82,10 +82,7 @@ bool layerShown (panel::Layer layer, const PanelState& state)
 
 void drawMenuText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area)
 {
-    art::TextStyle style;
-    style.height = 13.0f;
-    style.bold = false;
-    style.colour = juce::Colours::white;
+    const art::TextStyle style { 13.0f, false, 0.0f, juce::Colours::white };
     art::drawText (g, text, area.toFloat(), style);
 }
 
@@ -166,13 +163,10 @@ juce::Image assembleAboutBox (const Pictures& all, const juce::Image& editor)
     juce::Graphics g (result);
     g.setColour (juce::Colour (0x50000000));
     g.fillAll();
+    g.setOpacity (1.0f);
     g.drawImageAt (pictureOf (all, PictureId::aboutBox), 95, 60);
     g.drawImageAt (pictureOf (all, PictureId::aboutClose), 95 + 438, 60 + 7);
-    art::TextStyle version;
-    version.height = 15.0f;
-    version.bold = false;
-    version.colour = juce::Colour (0xff323232);
-    version.justification = juce::Justification::bottomLeft;
+    const art::TextStyle version { 15.0f, false, 0.0f, juce::Colour (0xff323232), juce::Justification::bottomLeft };
     art::drawText (g, "1.1.3 (64bit)", { 95.0f + 90.0f, 60.0f + 105.0f, 350.0f, 16.0f }, version);
     return result;
 }
@@ -192,10 +186,7 @@ juce::Image assembleDialogs (const Pictures& all, const juce::Image& editor)
     const juce::Rectangle<int> alert (dialog.getX() + 32, dialog.getY() + 100, 486, 200);
     g.drawImageAt (pictureOf (all, PictureId::alertBackground), alert.getX(), alert.getY());
     g.drawImageAt (pictureOf (all, PictureId::alertIconWarning), alert.getX() + 218, alert.getY() + 12);
-    art::TextStyle message;
-    message.height = 15.0f;
-    message.bold = false;
-    message.colour = juce::Colours::black;
+    const art::TextStyle message { 15.0f, false, 0.0f, juce::Colours::black };
     art::drawText (g, "The preset already exists. Overwrite it?", juce::Rectangle<int> (alert.getX() + 6, alert.getY() + 56, 472, 92).toFloat(), message);
     drawFrame (g, all, PictureId::dialogButtonOk, 0, { alert.getX() + 129, alert.getY() + 154, 108, 30 });
     drawFrame (g, all, PictureId::dialogButtonCancel, 0, { alert.getX() + 248, alert.getY() + 154, 108, 30 });
@@ -341,11 +332,7 @@ juce::Image contactSheet()
     juce::Image sheet (juce::Image::ARGB, sheetWidth, height, true);
     juce::Graphics g (sheet);
     g.fillAll (juce::Colour (0xff2b2b2b));
-    art::TextStyle caption;
-    caption.height = 11.0f;
-    caption.bold = false;
-    caption.colour = juce::Colour (0xffe8e8e8);
-    caption.justification = juce::Justification::centredLeft;
+    const art::TextStyle caption { 11.0f, false, 0.0f, juce::Colour (0xffe8e8e8), juce::Justification::centredLeft };
     layoutAll ([&] (const Item& item, juce::Rectangle<int> cell) {
         art::drawText (g, item.title, cell.removeFromTop (titleHeight).toFloat(), caption);
         const auto picture = cell.withSize (static_cast<int> (std::ceil (static_cast<float> (item.image.getWidth()) * item.scale)),

@@ -71,11 +71,7 @@ juce::Image drawDialogBackground (const PictureInfo& info)
 juce::Image drawDialogTitle (const PictureInfo& info)
 {
     return art::drawSingle (info, [&] (juce::Graphics& g, juce::Rectangle<float> area) {
-        art::TextStyle style;
-        style.height = 15.0f;
-        style.bold = true;
-        style.tracking = 0.18f;
-        style.colour = art::palette::barInk;
+        const art::TextStyle style { 15.0f, true, 0.18f, art::palette::barInk };
         art::drawEngravedText (g, textOf (info.id), area, style, juce::Colour (0xc0000000));
     });
 }
@@ -95,11 +91,7 @@ juce::Image drawDialogButton (const PictureInfo& info)
         else
             art::fillVertical (g, outline, body, juce::Colour (0xfff2f0ea), juce::Colour (0xffb4b1a8));
         art::drawBevel (g, body, 4.0f, 1.0f, juce::Colour (pressed ? 0x30ffffff : 0xc0ffffff), juce::Colour (0x90000000), false);
-        art::TextStyle style;
-        style.height = 11.0f;
-        style.bold = true;
-        style.tracking = 0.12f;
-        style.colour = pressed ? art::palette::ledAmber : juce::Colour (0xff24201a);
+        const art::TextStyle style { 11.0f, true, 0.12f, pressed ? art::palette::ledAmber : juce::Colour (0xff24201a) };
         if (pressed)
             art::drawGlowingText (g, text, body.reduced (6.0f, 0.0f), style, art::palette::ledAmber);
         else

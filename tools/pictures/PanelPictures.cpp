@@ -20,12 +20,7 @@ const juce::Rectangle<float> baffleArea { 5.0f, 159.0f, 640.0f, 316.0f };
 
 art::TextStyle plateLabel (float height = 8.0f)
 {
-    art::TextStyle style;
-    style.height = height;
-    style.bold = true;
-    style.tracking = 0.08f;
-    style.colour = art::palette::faceplateInk;
-    return style;
+    return { height, true, 0.08f, art::palette::faceplateInk };
 }
 
 void printOnPlate (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
@@ -135,9 +130,8 @@ void drawBrand (juce::Graphics& g)
     model.tracking = 0.28f;
     printOnPlate (g, "HOLLOWMERE SALTMERAN", { 190.0f, 40.0f, 270.0f, 16.0f }, model);
 
-    drawSectionTitle (g, "AMPLIFIER", 111.0f, 390.0f, 72.0f);
-    drawSectionTitle (g, "TREMOLO", 451.0f, 541.0f, 72.0f);
-    drawSectionTitle (g, "SPRING", 547.0f, 632.0f, 72.0f);
+    drawSectionTitle (g, "AMPLIFIER", 111.0f, 385.0f, 72.0f);
+    drawSectionTitle (g, "EFFECTS", 451.0f, 634.0f, 72.0f);
 }
 
 void drawAmpLabels (juce::Graphics& g)
@@ -162,7 +156,7 @@ void drawAmpLabels (juce::Graphics& g)
     auto left = plateLabel (7.5f);
     left.justification = juce::Justification::centredLeft;
     const auto type = boundsOf ("ampTypeSwitch_");
-    printOnPlate (g, "TYPE", { type.getX() - 8.0f, 64.0f, type.getWidth() + 16.0f, 10.0f }, plateLabel (7.0f));
+    printOnPlate (g, "TYPE", { type.getX() - 8.0f, 67.0f, type.getWidth() + 16.0f, 10.0f }, plateLabel (7.0f));
     const char* letters[] = { "A", "B", "C" };
     for (int i = 0; i < 3; ++i)
         printOnPlate (g, letters[i], { type.getRight() + 3.0f, type.getY() + 6.0f + 11.0f * static_cast<float> (i) - 5.0f, 12.0f, 10.0f }, left);
@@ -192,16 +186,16 @@ void drawBaffle (juce::Graphics& g)
     g.setGradientFill (shade);
     g.fillPath (opening);
     art::drawBevel (g, area, 4.0f, 1.4f, juce::Colour (0x38ffffff), juce::Colour (0xd0000000), true);
+    // The baffle is screwed to the cabinet at its corners.
+    for (auto corner : { juce::Point<float> (13.5f, 167.5f), juce::Point<float> (636.5f, 167.5f),
+                         juce::Point<float> (13.5f, 464.5f), juce::Point<float> (636.5f, 464.5f) })
+        art::drawScrew (g, corner, 3.0f, 2.1f + corner.y * 0.01f);
 }
 
 // The cabinet panel's rows: what each side's toggle does, printed at the panel's edges.
 void drawCabinetRowLabels (juce::Graphics& g)
 {
-    art::TextStyle style;
-    style.height = 6.8f;
-    style.bold = true;
-    style.tracking = 0.06f;
-    style.colour = art::palette::barInkDim;
+    art::TextStyle style { 6.8f, true, 0.06f, art::palette::barInkDim };
     const char* rows[] = { "CAB", "PHASE", "ANGLE" };
     for (int row = 0; row < 3; ++row)
     {
@@ -235,12 +229,7 @@ namespace
 {
 art::TextStyle barLabel (float height = 7.0f)
 {
-    art::TextStyle style;
-    style.height = height;
-    style.bold = true;
-    style.tracking = 0.08f;
-    style.colour = art::palette::barInk;
-    return style;
+    return { height, true, 0.08f, art::palette::barInk };
 }
 
 // A gunmetal bar: brushed along its length, lit at its upper edge.
@@ -312,8 +301,8 @@ juce::Image drawOutputBar (const PictureInfo& info)
         maker.tracking = 0.16f;
         art::drawText (g, art::utf8 ("SALTMERAN \xc2\xb7 Talven"), { 8.0f, 16.5f, 84.0f, 8.0f }, maker);
 
-        drawGroove (g, 96.0f, 3.0f, 27.0f);
-        art::drawText (g, "IR", { 96.0f, 3.0f, 10.0f, 24.0f }, barLabel (6.5f));
+        drawGroove (g, 93.0f, 3.0f, 27.0f);
+        art::drawText (g, "IR", { 95.5f, 3.0f, 9.5f, 24.0f }, barLabel (6.5f));
         drawWindow (g, { 183.0f, 3.0f, 327.0f, 24.0f }); // impulse-response menu and its arrows
         drawGroove (g, 513.0f, 3.0f, 27.0f);
         art::drawText (g, "CLIP", { 552.0f, 21.5f, 24.0f, 7.0f }, barLabel (6.0f));
@@ -343,10 +332,7 @@ juce::Image drawCabinetEmblem (const PictureInfo& info)
         juce::Path innerShield (inner);
         innerShield.applyTransform (juce::AffineTransform::scale (0.78f, 0.8f, cx, shieldArea.getCentreY() - 1.0f));
         art::fillVertical (g, innerShield, shieldArea, juce::Colour (0xff2a2520), juce::Colour (0xff100e0c));
-        art::TextStyle mono;
-        mono.height = 17.0f;
-        mono.bold = true;
-        mono.colour = juce::Colour (0xffe8d5a2);
+        const art::TextStyle mono { 17.0f, true, 0.0f, juce::Colour (0xffe8d5a2) };
         art::drawEngravedText (g, "T", { l, t + 5.0f, shieldArea.getWidth(), 17.0f }, mono, juce::Colour (0x80000000));
     });
 }
