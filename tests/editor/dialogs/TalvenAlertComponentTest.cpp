@@ -109,6 +109,27 @@ TEST_F (AlertFixture, MessageIsKeptWordForWordUntilTheNextOne)
     }
 }
 
+// The message is drawn in black in the middle band, between the icon and the buttons.
+TEST_F (AlertFixture, MessageIsDrawnInBlackBetweenIconAndButtons)
+{
+    const auto darkPixelsInMessageBand = [this]
+    {
+        const auto image = render (alert);
+        int dark = 0;
+        for (int y = 56; y < 148; ++y)
+            for (int x = 6; x < 478; ++x)
+                if (image.getPixelAt (x, y).getPerceivedBrightness() < 0.2f)
+                    ++dark;
+        return dark;
+    };
+    alert.show (1, 1);
+    const int withoutText = darkPixelsInMessageBand();
+    alert.setMessage ("The folder name already exist! Try different name.");
+    const int withText = darkPixelsInMessageBand();
+    EXPECT_GT (withText, withoutText + 100);
+    keepRendering (render (alert), "alert-message");
+}
+
 TEST_F (AlertFixture, OkAndCancelCloseTheBoxAndEndItsModalState)
 {
     for (auto* button : { alert.okButton.get(), alert.cancelButton.get() })

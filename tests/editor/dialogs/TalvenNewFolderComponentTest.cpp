@@ -67,6 +67,7 @@ TEST_F (NewFolderFixture, OkCreatesTheFolderClosesTheBoxAndTheDialogIsModalAgain
     showAndType ("Clean");
     EXPECT_TRUE (isFrontModal (*box));
     EXPECT_FALSE (isModal (dialog));
+    keepRendering (render (*box), "new-folder");
 
     clickOk();
     EXPECT_TRUE (folder.get().getChildFile ("Clean").isDirectory());

@@ -189,6 +189,7 @@ TEST_F (IrBrowserFixture, ATextFileNamedWavIsRefusedWithTheMessage)
     EXPECT_TRUE (isFrontModal (*dialog.alert));
     EXPECT_TRUE (isModal (dialog));
     expectUnchanged (previous, "text file");
+    keepRendering (render (dialog), "open-response-unrecognised");
 
     dialog.alert->okClicked();
     EXPECT_TRUE (isFrontModal (dialog));

@@ -177,6 +177,7 @@ TEST_F (PresetBrowserFixture, AnExistingPresetIsOverwrittenOnlyAfterTheQuestion)
     EXPECT_TRUE (isFrontModal (question));
     EXPECT_FALSE (isModal (dialog));
     EXPECT_TRUE (dialog.isVisible());
+    keepRendering (render (dialog), "save-preset-question");
 
     question.okClicked();
     EXPECT_NE (existing.loadFileAsString(), before);
