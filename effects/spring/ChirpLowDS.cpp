@@ -96,33 +96,6 @@ int ChirpLowDS::activeStageCount() const noexcept
     return std::clamp (stageCount, 0, maxStages);
 }
 
-double ChirpLowDS::writeAndReadLoop (double y, double* line, double& noise, int w, SpringRandom& random) const noexcept
-{
-    line[w] = y;
-    const int s0 = (w - baseDelay) & delayMask;
-    const int s1 = (s0 - echoDelay) & delayMask;
-    const int s2 = (s1 - rippleDelay) & delayMask;
-    line[s1] += echoGain * line[s0];
-    line[s2] += rippleGain * line[s1];
-
-    // Uniform noise in about -1..1, smoothed by a one-pole lowpass.
-    const float t = 10923.0f * (static_cast<float> (random.next()) * (1.0f / 32768.0f));
-    const float white = ((3.0f * t) * 2.0f - (10923.0f - 1.0f) * 3.0f) * (1.0f / 32767.0f);
-    noise = static_cast<double> (white) * (1.0 - noiseSmoothing) + noiseSmoothing * noise;
-    const double m = std::clamp (noise, -1.0, 1.0);
-
-    // Read between loopDelay and loopDelay + 2 x modulationDepth samples back, linearly
-    // interpolated (kept inside the line whatever the depth written).
-    const double depth = static_cast<double> (modulationDepth);
-    const double d = std::clamp (depth * m + (depth + static_cast<double> (loopDelay)), 0.0, static_cast<double> (delayMask - 1));
-    const double whole = std::floor (d);
-    const int i = static_cast<int> (whole);
-    const double f = d - whole;
-    const double nearer = line[(w - i) & delayMask];
-    const double further = line[(w - i - 1) & delayMask];
-    return nearer + (further - nearer) * f;
-}
-
 // Each stage is the square of the first-order allpass (a + z^-1) / (1 + a z^-1): slot s
 // is written from slot o, which holds the previous step,
 //   W = u - a Wo,   V = a (W - Vo) + Wo,   out = a V + Vo.
@@ -149,13 +122,9 @@ void ChirpLowDS::runCascade (double* u) noexcept
         const int before = 2 * i + o;
         for (int ch = 0; ch < channels; ++ch)
         {
-            const double wBefore = w[before][ch];
-            const double vBefore = v[before][ch];
-            const double fromState = a * (oneMinusASquared * wBefore - a * vBefore) + vBefore;
-            const double wNow = x[ch] - a * wBefore;
-            w[now][ch] = wNow;
-            v[now][ch] = a * (wNow - vBefore) + wBefore;
-            x[ch] = aSquared * x[ch] + fromState;
+            w[now][ch] = w[before][ch];
+            v[now][ch] = v[before][ch];
+            allpassStage (x[ch], w[now][ch], v[now][ch], a, aSquared, oneMinusASquared);
         }
     }
     for (int ch = 0; ch < channels; ++ch)

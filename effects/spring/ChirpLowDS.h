@@ -5,6 +5,8 @@
 #include "effects/spring/ChirpHP.h"
 #include "effects/spring/SpringRandom.h"
 
+#include <algorithm>
+
 // One spring of the reverb tank. A feedback loop runs through
 //   40 Hz high-pass -> decimating lowpass -> cascade of squared first-order allpass
 //   stages at 1/decimation of the rate (smears each pass into a falling chirp)
@@ -47,6 +49,28 @@ public:
 
     void processStereo (double* left, double* right) noexcept { processStereo (left, right, ownRandom); }
     void processStereo (double* left, double* right, SpringRandom& random) noexcept;
+
+    // One stage of the cascade: x passes the stage whose states are (w, v) (see runCascade
+    // for the algebra). T is double, or a vector of channels side by side.
+    template <typename T>
+    static void allpassStage (T& x, T& w, T& v, const T& a, const T& aSquared, const T& oneMinusASquared) noexcept
+    {
+        const T wBefore = w;
+        const T vBefore = v;
+        const T fromState = a * (oneMinusASquared * wBefore - a * vBefore) + vBefore;
+        const T wNow = x - a * wBefore;
+        w = wNow;
+        v = a * (wNow - vBefore) + wBefore;
+        x = aSquared * x + fromState;
+    }
+
+    // The loop's return at the step whose output was written at w: adds the echo and
+    // ripple taps, advances the channel's noise and reads the line at the modulated
+    // position (it reads nothing newer than loopDelay samples back, and changes nothing
+    // newer than baseDelay samples back).
+    double readLoop (double* line, double& noise, int w, SpringRandom& random) const noexcept;
+
+    int activeStageCount() const noexcept;
 
     // Sets the chirp frequency (stretch = rate / 2 / frequency) and recomputes the delays;
     // ignores values that are not finite and positive.
@@ -94,14 +118,41 @@ private:
         return (x - feedback * delayed) * static_cast<double> (decimation);
     }
 
-    int activeStageCount() const noexcept;
-
     // Runs the cascade on `channels` samples in place (one decimated step).
     template <int channels>
     void runCascade (double* u) noexcept;
     void clearDelayLines() noexcept;
 
-    // Writes the section's output y at w, adds the echo and ripple taps, advances the
-    // channel's noise and returns the modulated read of the loop's return.
-    double writeAndReadLoop (double y, double* line, double& noise, int w, SpringRandom& random) const noexcept;
+    // Writes the section's output y at w and returns readLoop's value.
+    double writeAndReadLoop (double y, double* line, double& noise, int w, SpringRandom& random) const noexcept
+    {
+        line[w] = y;
+        return readLoop (line, noise, w, random);
+    }
 };
+
+inline double ChirpLowDS::readLoop (double* line, double& noise, int w, SpringRandom& random) const noexcept
+{
+    const int s0 = (w - baseDelay) & delayMask;
+    const int s1 = (s0 - echoDelay) & delayMask;
+    const int s2 = (s1 - rippleDelay) & delayMask;
+    line[s1] += echoGain * line[s0];
+    line[s2] += rippleGain * line[s1];
+
+    // Uniform noise in about -1..1, smoothed by a one-pole lowpass.
+    const float t = 10923.0f * (static_cast<float> (random.next()) * (1.0f / 32768.0f));
+    const float white = ((3.0f * t) * 2.0f - (10923.0f - 1.0f) * 3.0f) * (1.0f / 32767.0f);
+    noise = static_cast<double> (white) * (1.0 - noiseSmoothing) + noiseSmoothing * noise;
+    const double m = std::clamp (noise, -1.0, 1.0);
+
+    // Read between loopDelay and loopDelay + 2 x modulationDepth samples back, linearly
+    // interpolated (kept inside the line whatever the depth written).
+    const double depth = static_cast<double> (modulationDepth);
+    const double d = std::clamp (depth * m + (depth + static_cast<double> (loopDelay)), 0.0, static_cast<double> (delayMask - 1));
+    const int i = static_cast<int> (d); // d >= 0: truncation is floor
+    const double whole = static_cast<double> (i);
+    const double f = d - whole;
+    const double nearer = line[(w - i) & delayMask];
+    const double further = line[(w - i - 1) & delayMask];
+    return nearer + (further - nearer) * f;
+}

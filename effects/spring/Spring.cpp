@@ -2,6 +2,7 @@
 
 #include "dsp/SampleRateBands.h"
 #include "effects/ScopedFlushDenormals.h"
+#include "effects/spring/ChirpLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,13 +180,113 @@ float Spring::nextMix() noexcept
     return currentMix;
 }
 
+// One block of both sections side by side (n at most ChirpLanes::blockLimit), with the
+// wet path's filters in the same loop as the sections' interpolating lowpass. Compiled
+// also for AVX2 and chosen at run time; the result is the same either way.
+__attribute__ ((target_clones ("avx2", "default"), flatten)) void Spring::stereoBlock (float* left, float* right, int n) noexcept
+{
+    double io[ChirpLanes::maxBlock][4];
+    const double gain1 = static_cast<double> (tapGain1);
+    const double gain2 = static_cast<double> (tapGain2);
+    for (int k = 0; k < n; ++k)
+    {
+        const int w = writeIndex & inputMask;
+        inputLeft[w] = static_cast<double> (left[k]);
+        inputRight[w] = static_cast<double> (right[k]);
+        const int a = (w - tapDelay1) & inputMask;
+        const int b = (w - tapDelay2) & inputMask;
+        io[k][0] = gain1 * inputLeft[a];
+        io[k][1] = gain1 * inputRight[a];
+        io[k][2] = gain2 * inputLeft[b];
+        io[k][3] = gain2 * inputRight[b];
+        writeIndex = w + 1;
+    }
+    ChirpLanes::Block<4> block (chirp1, chirp2, n);
+    block.decimate (io, random);
+    block.runCascade();
+    for (int k = 0; k < n; ++k)
+    {
+        double out[4];
+        block.interpolate (k, out);
+        double wetLeft = (out[2] + out[0]) * 0.5;
+        double wetRight = (out[3] + out[1]) * 0.5;
+        chirpEq.processStereo (&wetLeft, &wetRight);
+        lowpass.processStereo (&wetLeft, &wetRight);
+        const float level = nextMix();
+        left[k] = static_cast<float> (wetLeft) * level + left[k];
+        right[k] = static_cast<float> (wetRight) * level + right[k];
+    }
+    block.finish();
+}
+
+__attribute__ ((target_clones ("avx2", "default"), flatten)) void Spring::monoBlock (float* samples, int n) noexcept
+{
+    double io[ChirpLanes::maxBlock][2];
+    for (int k = 0; k < n; ++k)
+    {
+        const int w = writeIndex & inputMask;
+        inputLeft[w] = static_cast<double> (samples[k]);
+        io[k][0] = static_cast<double> (tapGain1) * inputLeft[(w - tapDelay1) & inputMask];
+        io[k][1] = static_cast<double> (tapGain2) * inputLeft[(w - tapDelay2) & inputMask];
+        writeIndex = w + 1;
+    }
+    ChirpLanes::Block<2> block (chirp1, chirp2, n);
+    block.decimate (io, random);
+    block.runCascade();
+    for (int k = 0; k < n; ++k)
+    {
+        double out[2];
+        block.interpolate (k, out);
+        double wet = (out[1] + out[0]) * 0.5;
+        chirpEq.process (&wet);
+        lowpass.process (&wet);
+        samples[k] = static_cast<float> (wet) * nextMix() + samples[k];
+    }
+    block.finish();
+}
+
 void Spring::processStereo (float* left, float* right, int numSamples)
 {
     if (! running || left == nullptr || right == nullptr)
         return;
     const ScopedFlushDenormals flushDenormals;
     startMixRampIfNeeded();
+    for (int done = 0; done < numSamples;)
+    {
+        const int limit = ChirpLanes::blockLimit (chirp1, chirp2);
+        if (limit == 0)
+        {
+            stereoSampleBySample (left + done, right + done, numSamples - done);
+            return;
+        }
+        const int n = std::min (limit, numSamples - done);
+        stereoBlock (left + done, right + done, n);
+        done += n;
+    }
+}
 
+void Spring::processMono (float* samples, int numSamples)
+{
+    if (! running || samples == nullptr)
+        return;
+    const ScopedFlushDenormals flushDenormals;
+    startMixRampIfNeeded();
+    for (int done = 0; done < numSamples;)
+    {
+        const int limit = ChirpLanes::blockLimit (chirp1, chirp2);
+        if (limit == 0)
+        {
+            monoSampleBySample (samples + done, numSamples - done);
+            return;
+        }
+        const int n = std::min (limit, numSamples - done);
+        monoBlock (samples + done, n);
+        done += n;
+    }
+}
+
+void Spring::stereoSampleBySample (float* left, float* right, int numSamples) noexcept
+{
     for (int n = 0; n < numSamples; ++n)
     {
         const int w = writeIndex & inputMask;
@@ -215,13 +316,8 @@ void Spring::processStereo (float* left, float* right, int numSamples)
     }
 }
 
-void Spring::processMono (float* samples, int numSamples)
+void Spring::monoSampleBySample (float* samples, int numSamples) noexcept
 {
-    if (! running || samples == nullptr)
-        return;
-    const ScopedFlushDenormals flushDenormals;
-    startMixRampIfNeeded();
-
     for (int n = 0; n < numSamples; ++n)
     {
         const int w = writeIndex & inputMask;

@@ -25,7 +25,8 @@ public:
     void setSampleRate (float rate) override;
     void reset() override;
     // Both run with subnormal numbers flushed to zero (ScopedFlushDenormals) and give the
-    // caller's floating-point mode back on return.
+    // caller's floating-point mode back on return. The two sections run side by side
+    // over blocks (ChirpLanes), with the same result as sample by sample.
     void processStereo (float* left, float* right, int numSamples) override;
     void processMono (float* samples, int numSamples) override;
 
@@ -82,4 +83,11 @@ private:
     void startMixRampIfNeeded() noexcept;
     float nextMix() noexcept;
     int inputTap (float seconds) const noexcept;
+    // One block of the chain with both sections side by side (see ChirpLanes).
+    void stereoBlock (float* left, float* right, int n) noexcept;
+    void monoBlock (float* samples, int n) noexcept;
+    // The chain one sample at a time, for sections that cannot run side by side over a
+    // block.
+    void stereoSampleBySample (float* left, float* right, int numSamples) noexcept;
+    void monoSampleBySample (float* samples, int numSamples) noexcept;
 };

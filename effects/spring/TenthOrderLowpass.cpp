@@ -38,3 +38,29 @@ void TenthOrderLowpass::loadSet (const TenthOrderLowpassSet& set) noexcept
     for (int k = 0; k < order; ++k)
         c[k] = set.c[k];
 }
+
+void TenthOrderLowpass::readHistory (int channel, double* pastInputs, double* pastOutputs) const noexcept
+{
+    for (int k = 0; k < order; ++k)
+    {
+        pastInputs[k] = history.x[position + k][channel];
+        pastOutputs[k] = history.y[position + k][channel];
+    }
+}
+
+void TenthOrderLowpass::advance (int steps, bool stereo) noexcept
+{
+    position = ((position - steps) % order + order) % order;
+    if (! stereo)
+        rightChannelLag = (rightChannelLag + steps) % order;
+}
+
+void TenthOrderLowpass::writeHistory (int channel, const double* pastInputs, const double* pastOutputs) noexcept
+{
+    for (int k = 0; k < order; ++k)
+    {
+        const int slot = (position + k) % order;
+        history.x[slot][channel] = history.x[slot + order][channel] = pastInputs[k];
+        history.y[slot][channel] = history.y[slot + order][channel] = pastOutputs[k];
+    }
+}

@@ -53,32 +53,55 @@ public:
     double a0 = 1.0;
     double c[order] {}; // denominator stored negated: y = ... + c1 y1 + ... + c10 y10
 
+    // `out`: the filter's output for the input `in`, with pastInput (k) giving x_k and
+    // pastOutput (k) y_k (k = 1..order). T is double or a vector of channels side by
+    // side; everything that filters with these coefficients forms its output here.
+    template <typename T, typename PastInput, typename PastOutput>
+    void output (const T& in, PastInput pastInput, PastOutput pastOutput, T& out) const noexcept
+    {
+        T y = b[0] * (in + pastInput (10)) + b[1] * (pastInput (1) + pastInput (9)) + b[2] * (pastInput (2) + pastInput (8))
+              + b[3] * (pastInput (3) + pastInput (7)) + b[4] * (pastInput (4) + pastInput (6)) + b[5] * pastInput (5);
+        for (int k = 0; k < order; ++k)
+            y += c[k] * pastOutput (k + 1);
+        out = (y + 1.0e-20) - 1.0e-20;
+    }
+
+    // For filtering outside the object (several filters side by side): the ten past
+    // inputs and outputs of a channel, newest first; then, after `steps` samples filtered
+    // outside, the ring moved on as that many process (mono) or processStereo calls
+    // would have moved it, and the channel's newest-first history stored back.
+    // Before stereo filtering outside, alignRightChannel brings the right channel into line.
+    void readHistory (int channel, double* pastInputs, double* pastOutputs) const noexcept;
+    void advance (int steps, bool stereo) noexcept;
+    void writeHistory (int channel, const double* pastInputs, const double* pastOutputs) noexcept;
+    void alignRightChannel() noexcept
+    {
+        if (rightChannelLag != 0)
+            catchUpRightChannel();
+    }
+
 private:
     // Filters `channels` samples in place, stores each new x1 and y1 in the slot in front
     // of the present ones and moves `position` onto it.
     template <int channels>
     void run (double* samples) noexcept
     {
-        if (channels == 2 && rightChannelLag != 0)
-            catchUpRightChannel();
+        if (channels == 2)
+            alignRightChannel();
 
         const auto* xs = history.x + position; // xs[k - 1] holds x_k
         const auto* ys = history.y + position;
-        double y[channels];
+        double out[channels];
         for (int ch = 0; ch < channels; ++ch)
-            y[ch] = b[0] * (samples[ch] + xs[9][ch]) + b[1] * (xs[0][ch] + xs[8][ch]) + b[2] * (xs[1][ch] + xs[7][ch])
-                    + b[3] * (xs[2][ch] + xs[6][ch]) + b[4] * (xs[3][ch] + xs[5][ch]) + b[5] * xs[4][ch];
-        for (int k = 0; k < order; ++k)
-            for (int ch = 0; ch < channels; ++ch)
-                y[ch] += c[k] * ys[k][ch];
+            output (samples[ch], [xs, ch] (int k) { return xs[k - 1][ch]; }, [ys, ch] (int k) { return ys[k - 1][ch]; },
+                    out[ch]);
 
         const int next = position == 0 ? order - 1 : position - 1;
         for (int ch = 0; ch < channels; ++ch)
         {
-            const double out = (y[ch] + 1.0e-20) - 1.0e-20;
             history.x[next][ch] = history.x[next + order][ch] = samples[ch];
-            history.y[next][ch] = history.y[next + order][ch] = out;
-            samples[ch] = out;
+            history.y[next][ch] = history.y[next + order][ch] = out[ch];
+            samples[ch] = out[ch];
         }
         position = next;
         if (channels == 1)
