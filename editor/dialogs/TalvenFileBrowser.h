@@ -1,0 +1,101 @@
+#pragma once
+
+#include "editor/controls/Talven2StateKickButton.h"
+#include "editor/dialogs/DialogFileFilter.h"
+#include "editor/dialogs/TalvenNewFolderComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// The base of the editor's file dialogs: the framework's file browser (folder list, path
+// box, file-name box) with the dialog's own OK and CANCEL buttons and, when saving, a New
+// Folder button with its new-folder box. A hidden child of the editor until shown, modal
+// while visible. The base only collects the choice; the derived dialog decides what OK
+// does with it. Message thread only.
+class TalvenFileBrowser : public juce::Component,
+                          public juce::Button::Listener,
+                          public juce::TextEditor::Listener,
+                          public juce::FileBrowserListener,
+                          public juce::Timer
+{
+public:
+    // Dialog modes.
+    static constexpr int openFileMode = 1;
+    static constexpr int openFilesMode = 2;
+    static constexpr int openFilesAndFoldersMode = 3;
+    static constexpr int openFolderMode = 4;
+    static constexpr int saveFileMode = 5;
+
+    // The browser flags of a mode; 0 for a mode outside 1..5, which builds no components.
+    static int browserFlagsFor (int mode) noexcept;
+
+    // A blank `wildcard` lists every file ("*"). `titleImageIndex` 1 shows SAVE AS, 2
+    // LOAD, anything else no title; `okImageIndex` is the OK button's face.
+    TalvenFileBrowser (const juce::String& componentName,
+                       const juce::File& initialFileOrDirectory,
+                       const juce::String& wildcard,
+                       int mode,
+                       int titleImageIndex,
+                       int okImageIndex);
+    ~TalvenFileBrowser() override;
+
+    void paint (juce::Graphics& g) override;
+
+    // Enters the modal state (taking it over from a modal parent when nested), re-reads
+    // the folder, empties the file-name box and starts the OK availability check.
+    virtual void show();
+    // Leaves the modal state (giving it back to the parent when nested) and hides.
+    virtual void hide();
+    virtual void buildComponents (int browserFlags);
+    // Both only hide in the base.
+    virtual void okClicked();
+    virtual void cancelClicked();
+    // Opens the new-folder box while the browser shows an existing folder.
+    virtual void newFolderClicked();
+    virtual void setNestedModal (int value);
+    // Places the children for the derived dialogs' size; empty in the base.
+    virtual void layoutComponents() {}
+
+    void buttonClicked (juce::Button* button) override;
+    void buttonStateChanged (juce::Button*) override {}
+
+    void textEditorTextChanged (juce::TextEditor&) override {}
+    void textEditorReturnKeyPressed (juce::TextEditor&) override {}
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override {}
+    void textEditorFocusLost (juce::TextEditor&) override {}
+
+    void selectionChanged() override {}
+    void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
+    // A double-click on a file clicks OK (delivered later, and only while OK is enabled).
+    void fileDoubleClicked (const juce::File& file) override;
+    void browserRootChanged (const juce::File&) override {}
+
+    // Every 200 ms while shown: whether OK can be clicked.
+    void timerCallback() override;
+
+    juce::String wildcard;
+    juce::File initialFile;
+    int mode = 0;
+    int titleImageIndex = 0;
+    int okImageIndex = 1;
+    int cancelImageIndex = 3;
+    int newFolderImageIndex = 8;
+    int nestedModal = 0;
+    juce::Image backgroundImage;
+    juce::Image titleImage;
+    std::unique_ptr<Talven2StateKickButton> okButton;        // "OK"
+    std::unique_ptr<Talven2StateKickButton> cancelButton;    // "CANCEL"
+    std::unique_ptr<Talven2StateKickButton> newFolderButton; // "New Folder", save mode only
+    std::unique_ptr<juce::FileBrowserComponent> fileBrowser;
+    std::unique_ptr<DialogFileFilter> fileFilter;
+    std::unique_ptr<TalvenNewFolderComponent> newFolderComponent; // "newFolderComponent_", save mode only
+
+protected:
+    // Places the children for the 550 x 400 size the editor gives its dialogs; the
+    // message box of the derived dialog goes to the same place as the new-folder box.
+    void layoutForEditor (juce::Component& messageBox);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TalvenFileBrowser)
+};

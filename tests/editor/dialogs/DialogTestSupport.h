@@ -1,0 +1,100 @@
+#pragma once
+
+// Helpers for the dialog tests: a parent for the dialogs, modal-state queries,
+// temporary folders and small files.
+
+#include "editor/controls/ControlTestSupport.h"
+#include "processor/PresetTestSupport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+namespace DialogTest
+{
+using ControlTest::deliverMessages;
+using ControlTest::keepRendering;
+using ControlTest::render;
+
+// The editor's stand-in: a visible 650 x 500 component that owns the dialogs under test.
+// It is not put on the desktop: the framework's modal stack works the same headless
+// (a component leaves it when it stops showing, and one that never showed never stops).
+class Host : public juce::Component
+{
+public:
+    Host()
+    {
+        setBounds (0, 0, 650, 500);
+        setVisible (true);
+    }
+    ~Host() override { deleteAllChildren(); }
+
+    // Takes ownership of `child` (a hidden child, as the editor adds its dialogs).
+    template <typename ComponentType>
+    ComponentType& adopt (ComponentType* child)
+    {
+        addChildComponent (child);
+        return *child;
+    }
+};
+
+// A modal box of the tests' own, standing for a dialog that owns nested boxes.
+class ModalParent : public juce::Component
+{
+public:
+    ModalParent() { setBounds (0, 0, 550, 400); }
+    ~ModalParent() override { deleteAllChildren(); }
+    void makeModal() { enterModalState (true, nullptr, false); }
+};
+
+inline bool isModal (const juce::Component& c)
+{
+    return c.isCurrentlyModal (false);
+}
+
+// The component that takes input: the top of the modal stack.
+inline bool isFrontModal (const juce::Component& c)
+{
+    return juce::Component::getCurrentlyModalComponent (0) == &c;
+}
+
+inline int modalCount()
+{
+    return juce::Component::getNumCurrentlyModalComponents();
+}
+
+// Whether a dialog button can be clicked; an available button is opaque, one that is not
+// is disabled at half opacity (the framework keeps the opacity in 8 bits).
+inline bool isAvailable (const juce::Button& button)
+{
+    const bool enabled = button.isEnabled();
+    EXPECT_NEAR (button.getAlpha(), enabled ? 1.0f : 0.5f, 1.0f / 255.0f) << button.getName();
+    return enabled;
+}
+
+inline juce::File writeText (const juce::File& file, const juce::String& text)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (text);
+    return file;
+}
+
+// True when `rendered` shows every opaque pixel of `expected` unchanged, with
+// `expected`'s top left corner at `at` (and `expected` has opaque pixels at all).
+inline bool showsImageAt (const juce::Image& rendered, const juce::Image& expected, juce::Point<int> at)
+{
+    int compared = 0;
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+        {
+            const auto want = expected.getPixelAt (x, y);
+            if (want.getAlpha() != 255)
+                continue;
+            if (rendered.getPixelAt (at.x + x, at.y + y) != want)
+                return false;
+            ++compared;
+        }
+    return compared > 0;
+}
+
+} // namespace DialogTest
