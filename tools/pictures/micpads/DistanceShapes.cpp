@@ -83,45 +83,42 @@ RevolutionOutline& RevolutionOutline::tag (int newTag)
 
 RevolutionOutline& RevolutionOutline::lineTo (float radius, float axial)
 {
-    Piece piece {};
-    piece.r0 = currentR;
-    piece.a0 = currentA;
-    piece.r1 = radius;
-    piece.a1 = axial;
-    piece.arc = false;
-    piece.boxR0 = std::min (currentR, radius);
-    piece.boxR1 = std::max (currentR, radius);
-    piece.boxA0 = std::min (currentA, axial);
-    piece.boxA1 = std::max (currentA, axial);
-    addPiece (piece);
+    addPiece (pieceTo (radius, axial, 0.0f));
     return *this;
 }
 
 RevolutionOutline& RevolutionOutline::arcTo (float radius, float axial, float centreRadius, float centreAxial)
 {
+    const auto arcRadius = length2 (currentR - centreRadius, currentA - centreAxial);
+    const auto halfChord = 0.5f * length2 (radius - currentR, axial - currentA);
+    const auto sagitta = arcRadius - std::sqrt (std::max (0.0f, arcRadius * arcRadius - halfChord * halfChord));
+    auto piece = pieceTo (radius, axial, sagitta);
+    piece.arc = true;
+    piece.cr = centreRadius;
+    piece.ca = centreAxial;
+    piece.arcRadius = arcRadius;
+    addPiece (piece);
+    return *this;
+}
+
+// A piece from the current point to (radius, axial), its box grown by `bulge`.
+RevolutionOutline::Piece RevolutionOutline::pieceTo (float radius, float axial, float bulge) const
+{
     Piece piece {};
     piece.r0 = currentR;
     piece.a0 = currentA;
     piece.r1 = radius;
     piece.a1 = axial;
-    piece.arc = true;
-    piece.cr = centreRadius;
-    piece.ca = centreAxial;
-    piece.arcRadius = length2 (currentR - centreRadius, currentA - centreAxial);
-    const auto halfChord = 0.5f * length2 (radius - currentR, axial - currentA);
-    const auto sagitta = piece.arcRadius
-                         - std::sqrt (std::max (0.0f, piece.arcRadius * piece.arcRadius - halfChord * halfChord));
-    piece.boxR0 = std::min (currentR, radius) - sagitta;
-    piece.boxR1 = std::max (currentR, radius) + sagitta;
-    piece.boxA0 = std::min (currentA, axial) - sagitta;
-    piece.boxA1 = std::max (currentA, axial) + sagitta;
-    addPiece (piece);
-    return *this;
+    piece.boxR0 = std::min (currentR, radius) - bulge;
+    piece.boxR1 = std::max (currentR, radius) + bulge;
+    piece.boxA0 = std::min (currentA, axial) - bulge;
+    piece.boxA1 = std::max (currentA, axial) + bulge;
+    piece.tag = currentTag;
+    return piece;
 }
 
-void RevolutionOutline::addPiece (Piece piece)
+void RevolutionOutline::addPiece (const Piece& piece)
 {
-    piece.tag = currentTag;
     largestRadius = std::max (largestRadius, piece.boxR1);
     pieces.push_back (piece);
     currentR = piece.r1;

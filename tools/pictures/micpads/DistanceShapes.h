@@ -75,7 +75,8 @@ private:
     };
 
     float pieceDistance (const Piece& piece, float r, float a) const;
-    void addPiece (Piece piece);
+    Piece pieceTo (float radius, float axial, float bulge) const;
+    void addPiece (const Piece& piece);
 
     std::vector<Piece> pieces;
     float currentR = 0.0f, currentA = 0.0f, largestRadius = 0.0f;

@@ -33,6 +33,7 @@ float halfHeight (float z)
 
 constexpr float cornerRadius = 5.0f;
 constexpr float clipCentre = 38.0f;
+constexpr float clipThickness = 3.2f;
 constexpr float switchCentre = 74.0f;
 constexpr float grilleFront = 189.0f;
 
@@ -41,10 +42,10 @@ float sectionDistance (Vec3 p, float hx, float hy, float corner)
     return roundedRectangleDistance (p.x, p.y, hx, hy, corner);
 }
 
-class Dynamic441 final : public MicrophoneModel
+class Dynamic441 final : public ClipMountedMicrophone
 {
 public:
-    Dynamic441()
+    Dynamic441() : ClipMountedMicrophone (clipCentre, halfHeight (clipCentre) + clipThickness)
     {
         addCablePlug (plugOutline, 0.0f, relief, plug);
         plugOutline.lineTo (0.0f, -0.4f);
@@ -73,8 +74,7 @@ public:
         if (sphereDistance (p, { 0.0f, -16.0f, clipCentre }, 48.0f) >= best.distance)
             return best;
         const auto inner = sectionDistance (p, hx, hy, cornerRadius);
-        const auto outer = sectionDistance (p, hx + 3.2f, hy + 3.2f, cornerRadius + 3.2f);
-        const auto under = halfHeight (clipCentre) + 3.2f;
+        const auto outer = sectionDistance (p, hx + clipThickness, hy + clipThickness, cornerRadius + clipThickness);
         consider (std::min (extrudedDistance (std::max (outer, -inner), p.z - clipCentre, 13.0f, 1.0f),
                             clipStemDistance (p, clipCentre, under)),
                   clip);
@@ -123,17 +123,6 @@ public:
     Vec3 boundsLow() const override { return { -22.5f, -50.0f, -65.0f }; }
     Vec3 boundsHigh() const override { return { 22.5f, 26.5f, grilleFront + 0.5f }; }
     Vec3 listeningPoint() const override { return { 0.0f, 0.0f, grilleFront }; }
-
-    Mat3 pose (bool angled) const override
-    {
-        return angled ? facingSpeaker (-45.0f, 10.0f, 0.0f) : facingSpeaker (0.0f, 15.0f, 0.0f);
-    }
-
-    Attachment cable() const override { return { { 0.0f, 0.0f, -64.0f }, { 0.0f, 0.0f, -1.0f }, 6.5f }; }
-    Attachment stand (bool) const override
-    {
-        return { { 0.0f, -(halfHeight (clipCentre) + 17.2f), clipCentre }, { -0.6f, -0.7f, 0.4f }, 9.0f };
-    }
 
     float pixelsPerMillimetre() const override { return 1.0f; }
 

@@ -22,11 +22,12 @@ enum Finish
 };
 
 constexpr float clipCentre = 58.0f;
+constexpr float clipUnder = 15.0f;
 
-class Dynamic57 final : public MicrophoneModel
+class Dynamic57 final : public ClipMountedMicrophone
 {
 public:
-    Dynamic57()
+    Dynamic57() : ClipMountedMicrophone (clipCentre, clipUnder)
     {
         addCablePlug (body, 0.0f, relief, plug);
         body.tag (tailRing)
@@ -62,11 +63,11 @@ public:
         if (sphereDistance (p, { 0.0f, -12.0f, clipCentre }, 42.0f) >= best.distance)
             return best;
         const auto sleeve = extrudedDistance (std::abs (radial - 14.2f) - 1.7f, p.z - clipCentre, 13.0f, 1.0f);
-        const auto stem = clipStemDistance (p, clipCentre, 15.0f);
+        const auto stem = clipStemDistance (p, clipCentre, clipUnder);
         const auto clipBody = std::min (sleeve, stem);
         if (clipBody < best.distance)
             best = { clipBody, clip };
-        const auto knob = clipSwivelDistance (p, clipCentre, 15.0f);
+        const auto knob = clipSwivelDistance (p, clipCentre, clipUnder);
         if (knob < best.distance)
             best = { knob, swivel };
         return best;
@@ -106,17 +107,6 @@ public:
     Vec3 boundsLow() const override { return { -17.5f, -37.0f, -65.0f }; }
     Vec3 boundsHigh() const override { return { 17.5f, 17.5f, 155.5f }; }
     Vec3 listeningPoint() const override { return { 0.0f, 0.0f, 154.6f }; }
-
-    Mat3 pose (bool angled) const override
-    {
-        return angled ? facingSpeaker (-45.0f, 10.0f, 0.0f) : facingSpeaker (0.0f, 15.0f, 0.0f);
-    }
-
-    Attachment cable() const override { return { { 0.0f, 0.0f, -64.0f }, { 0.0f, 0.0f, -1.0f }, 6.5f }; }
-    Attachment stand (bool) const override
-    {
-        return { { 0.0f, -29.0f, clipCentre }, { -0.6f, -0.7f, 0.4f }, 9.0f };
-    }
 
     float pixelsPerMillimetre() const override { return 1.05f; }
 

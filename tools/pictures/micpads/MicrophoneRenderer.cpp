@@ -162,8 +162,11 @@ Sample traceRay (const MicrophoneModel& model, const Mat3& localToCamera, Vec3 e
         if (d.distance < sampleWidth * 0.05f)
         {
             const auto normalLocal = surfaceNormal (model, p, sampleWidth * 0.5f);
-            const auto look = model.look (d.finish, p, normalLocal, sampleWidth);
-            return { shade (look, localToCamera.apply (normalLocal), cameraDirection), true, d.finish };
+            const auto normal = localToCamera.apply (normalLocal);
+            // A sample covers more of a surface seen at a glancing angle.
+            const auto facing = std::max (std::abs (dot (normal, cameraDirection)), 0.25f);
+            const auto look = model.look (d.finish, p, normalLocal, sampleWidth / facing);
+            return { shade (look, normal, cameraDirection), true, d.finish };
         }
         t += std::max (d.distance * 0.85f, sampleWidth * 0.05f);
     }

@@ -30,4 +30,19 @@ float clipSwivelDistance (Vec3 p, float axial, float under)
     const auto knob = cylinderAlongX (p, 8.0f, 13.0f, y, axial, 4.5f) - 0.5f;
     return std::min (hub, knob);
 }
+
+Mat3 ClipMountedMicrophone::pose (bool angled) const
+{
+    return angled ? facingSpeaker (-45.0f, 10.0f, 0.0f) : facingSpeaker (0.0f, 15.0f, 0.0f);
+}
+
+Attachment ClipMountedMicrophone::cable() const
+{
+    return { { 0.0f, 0.0f, -64.0f }, { 0.0f, 0.0f, -1.0f }, 6.5f };
+}
+
+Attachment ClipMountedMicrophone::stand (bool) const
+{
+    return { { 0.0f, -(under + 14.0f), axial }, { -0.6f, -0.7f, 0.4f }, 9.0f };
+}
 } // namespace micpads

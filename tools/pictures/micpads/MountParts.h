@@ -4,6 +4,7 @@
 // end-address microphone on its boom.
 
 #include "DistanceShapes.h"
+#include "MicrophoneModel.h"
 
 namespace micpads
 {
@@ -16,4 +17,21 @@ void addCablePlug (RevolutionOutline& outline, float socket, int reliefTag, int 
 // along x at y = -(`under` + 14).
 float clipStemDistance (Vec3 p, float axial, float under);
 float clipSwivelDistance (Vec3 p, float axial, float under);
+
+// An end-address microphone with the cable's plug at its tail (axial position 0) and
+// such a clip under it, on a boom that holds it a little tipped up towards the speaker
+// (angled: turned 45 degrees towards the speaker's centre): the cable leaves backwards,
+// the boom from the swivel towards the outside and down.
+class ClipMountedMicrophone : public MicrophoneModel
+{
+public:
+    Mat3 pose (bool angled) const override;
+    Attachment cable() const override;
+    Attachment stand (bool angled) const override;
+
+protected:
+    ClipMountedMicrophone (float clipAxial, float clipUnder) : axial (clipAxial), under (clipUnder) {}
+
+    const float axial, under;
+};
 } // namespace micpads
