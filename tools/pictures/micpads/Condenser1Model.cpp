@@ -77,11 +77,11 @@ public:
         if (mountGap >= best.distance)
             return best;
 
-        auto frame = capsuleDistance (p, { -mountRadius, mountRings[0], 0.0f }, { -mountRadius, mountRings[1], 0.0f }, 2.4f);
+        auto frame = capsuleDistance (p, { mountRadius, mountRings[0], 0.0f }, { mountRadius, mountRings[1], 0.0f }, 2.4f);
         for (const auto y : mountRings)
             frame = std::min (frame, ringDistance (p, { 0.0f, y, 0.0f }, mountRadius, 2.6f));
-        frame = std::min (frame, cylinderAlongX (p, -mountRadius, -mountRadius - 9.0f, pivotHeight, 0.0f, 6.0f) - 0.6f);
-        frame = std::min (frame, cylinderAlongX (p, -mountRadius - 9.0f, -mountRadius - 13.0f, pivotHeight, 0.0f, 8.0f) - 0.8f);
+        frame = std::min (frame, cylinderAlongX (p, mountRadius, mountRadius + 9.0f, pivotHeight, 0.0f, 6.0f) - 0.6f);
+        frame = std::min (frame, cylinderAlongX (p, mountRadius + 9.0f, mountRadius + 13.0f, pivotHeight, 0.0f, 8.0f) - 0.8f);
         consider (frame, mount);
 
         // The cords only near the rings.
@@ -125,8 +125,8 @@ public:
         }
     }
 
-    Vec3 boundsLow() const override { return { -48.5f, -190.5f, -38.0f }; }
-    Vec3 boundsHigh() const override { return { 38.0f, headTop + headRadius + 0.5f, 38.0f }; }
+    Vec3 boundsLow() const override { return { -38.0f, -190.5f, -38.0f }; }
+    Vec3 boundsHigh() const override { return { 48.5f, headTop + headRadius + 0.5f, 38.0f }; }
     Vec3 listeningPoint() const override { return { 0.0f, 26.0f, 0.0f }; }
 
     Mat3 pose (bool angled) const override
@@ -137,7 +137,7 @@ public:
     Attachment cable() const override { return { { 0.0f, -190.0f, 0.0f }, { 0.0f, -1.0f, 0.0f }, 6.5f }; }
     Attachment stand (bool) const override
     {
-        return { { -mountRadius - 13.0f, pivotHeight, 0.0f }, { -0.9f, -0.25f, 0.3f }, 9.0f };
+        return { { mountRadius + 13.0f, pivotHeight, 0.0f }, { -0.9f, -0.25f, 0.3f }, 9.0f };
     }
 
     float pixelsPerMillimetre() const override { return 0.92f; }
