@@ -51,6 +51,11 @@ TEST_P (EveryPicture, ConsecutiveFramesDiffer)
 
 INSTANTIATE_TEST_SUITE_P (Pictures, EveryPicture, ::testing::ValuesIn (allPictures()), nameOf);
 
+TEST (Pictures, AnIdOutsideTheTableDrawsNothing)
+{
+    EXPECT_FALSE (pictures::draw (static_cast<PictureId> (pictureCount)).isValid());
+}
+
 // A knob's pointer turns through about 300 degrees: the first frame's pointer stands at
 // the lower left, the middle frame's at the top, the last at the lower right. Found
 // from where the light pointer's pixels lie in each frame.

@@ -18,7 +18,6 @@ inline const juce::Colour barInk { 0xffe0dace };
 inline const juce::Colour barInkDim { 0xff9c978c };
 inline const juce::Colour display { 0xff0c0e10 };
 inline const juce::Colour baffle { 0xff141312 };
-inline const juce::Colour chrome { 0xffd8dadc };
 inline const juce::Colour ledGreen { 0xff5dff7a };
 inline const juce::Colour ledAmber { 0xffffb43a };
 inline const juce::Colour ledRed { 0xffff3a2e };

@@ -4,10 +4,14 @@
 
 namespace art
 {
+namespace
+{
+// An empty (transparent) image of the picture's tabled size.
 juce::Image blankPicture (const PictureInfo& info)
 {
     return juce::Image (juce::Image::ARGB, info.width, info.height, true);
 }
+} // namespace
 
 juce::Image drawStrip (const PictureInfo& info, const FrameDrawer& drawFrame)
 {

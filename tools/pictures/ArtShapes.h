@@ -11,9 +11,6 @@
 
 namespace art
 {
-// An empty (transparent) image of the picture's tabled size.
-juce::Image blankPicture (const PictureInfo& info);
-
 // A filmstrip of the picture's size and frame count; drawFrame paints frame k into
 // `area` (0, 0, frame width, frame height), clipped to the frame.
 using FrameDrawer = std::function<void (juce::Graphics& g, int frame, juce::Rectangle<float> area)>;

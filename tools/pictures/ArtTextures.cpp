@@ -64,26 +64,6 @@ juce::Image paintedWoodTexture (int width, int height, juce::Colour base, std::u
     });
 }
 
-juce::Image wovenClothTexture (int width, int height, juce::Colour warp, juce::Colour weft, std::uint32_t seed)
-{
-    juce::Image image (juce::Image::ARGB, width, height, false);
-    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            // Threads two pixels wide; over-under alternates every two threads.
-            const int cellX = x / 2, cellY = y / 2;
-            const bool warpOnTop = ((cellX + cellY) / 1) % 2 == 0;
-            const float across = static_cast<float> (warpOnTop ? (x % 2) : (y % 2));
-            const float roundness = 0.78f + 0.22f * across;
-            const float slub = fractalNoise (static_cast<float> (warpOnTop ? y : x) / 9.0f,
-                                             static_cast<float> (warpOnTop ? cellX : cellY), seed, 2);
-            const float k = roundness * (0.85f + 0.3f * slub);
-            pixels.setPixelColour (x, y, (warpOnTop ? warp : weft).withMultipliedBrightness (k));
-        }
-    return image;
-}
-
 void fillWithTexture (juce::Graphics& g, const juce::Path& path, const juce::Image& texture, juce::Point<float> origin)
 {
     g.setFillType (juce::FillType (texture, juce::AffineTransform::translation (origin)));

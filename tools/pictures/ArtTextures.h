@@ -1,8 +1,7 @@
 #pragma once
 
-// Surface textures made from seeded noise: tolex covering, brushed metal, painted wood,
-// woven cloth. Each returns an opaque image of the asked size; the same seed gives the
-// same pixels.
+// Surface textures made from seeded noise: tolex covering, brushed metal, painted wood.
+// Each returns an opaque image of the asked size; the same seed gives the same pixels.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -18,9 +17,6 @@ juce::Image brushedMetalTexture (int width, int height, juce::Colour base, std::
 
 // Painted wood with a faint grain along x.
 juce::Image paintedWoodTexture (int width, int height, juce::Colour base, std::uint32_t seed);
-
-// A tight basket weave of two colours of thread.
-juce::Image wovenClothTexture (int width, int height, juce::Colour warp, juce::Colour weft, std::uint32_t seed);
 
 // Fills `path` with the texture placed with its top-left corner at `origin`.
 void fillWithTexture (juce::Graphics& g, const juce::Path& path, const juce::Image& texture, juce::Point<float> origin);

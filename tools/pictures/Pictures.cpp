@@ -20,7 +20,7 @@ struct Drawer
     DrawFunction draw;
 };
 
-// Which function draws which picture; the rows follow the picture table.
+// Which function draws which picture, in the picture table's order.
 constexpr Drawer drawers[] = {
     { PictureId::background, drawBackground },
     { PictureId::topBar, drawTopBar },
@@ -95,15 +95,6 @@ constexpr Drawer drawers[] = {
 
 static_assert (sizeof (drawers) / sizeof (drawers[0]) == pictureCount, "one drawer per picture");
 
-constexpr bool drawersAreInIdOrder() noexcept
-{
-    for (std::size_t i = 0; i < pictureCount; ++i)
-        if (static_cast<std::size_t> (drawers[i].id) != i)
-            return false;
-    return true;
-}
-static_assert (drawersAreInIdOrder(), "drawers in id order");
-
 void appendUint32 (juce::MemoryOutputStream& out, std::size_t value)
 {
     jassert (value <= 0xffffffffu);
@@ -113,10 +104,10 @@ void appendUint32 (juce::MemoryOutputStream& out, std::size_t value)
 
 juce::Image draw (PictureId id)
 {
-    const auto index = static_cast<std::size_t> (id);
-    if (index >= pictureCount)
-        return {};
-    return drawers[index].draw (pictureTable[index]);
+    for (const auto& drawer : drawers)
+        if (drawer.id == id)
+            return drawer.draw (pictureInfo (id));
+    return {};
 }
 
 juce::MemoryBlock encodePng (const juce::Image& image)
