@@ -12,7 +12,7 @@
 juce::Image drawMicPadStrip (int index)
 {
     using namespace micpads;
-    if (index < 0 || index >= 16)
+    if (index < 0 || index >= padStripCount)
         return {};
 
     const auto layout = micPadLayout (index);
@@ -20,10 +20,10 @@ juce::Image drawMicPadStrip (int index)
     const auto speaker = speakerPlacement (layout.pad);
     const auto outward = layout.pad == 1 ? -1.0f : 1.0f;
 
-    // In every frame the microphone listens at the speaker point that the pad's middle
-    // position covers (the dust cap, for x = 0.5), moved down with the distance: at
-    // y = 0 it is half the travel above the speaker's centre, at y = 1 half below.
-    // An angled microphone's head sits a little outside the point it aims at.
+    // Where the microphone's listening point lies in a frame: over the speaker's centre
+    // when the pad is at x = 0.5 (other positions move the whole frame sideways), and
+    // half the vertical travel above the centre at y = 0, half below it at y = 1. An
+    // angled microphone's head sits a little outside the point it aims at.
     const auto aimX = speaker.centreX - layout.frameLeft (0.5f)
                       + (layout.angled ? outward * model->angledAimShift() : 0.0f);
     const auto aimTop = speaker.centreY - 0.5f * static_cast<float> (padTravelHeight) - static_cast<float> (layout.boundsY);

@@ -13,6 +13,7 @@
 
 namespace micpads
 {
+constexpr int padStripCount = 16;
 constexpr int padFrameCount = 33;
 constexpr int padTravelWidth = 210;
 constexpr int padTravelHeight = 120;
