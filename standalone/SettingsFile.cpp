@@ -1,0 +1,67 @@
+#include "standalone/SettingsFile.h"
+
+#include "processor/BoundedInput.h"
+
+namespace SettingsFile
+{
+juce::PropertiesFile::Options makeOptions (const juce::String& applicationName)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = applicationName;
+    options.filenameSuffix = "settings";
+    // The framework puts a folder name below the home directory on Linux, where the
+    // maker's folder "Talven" would be a visible folder of its own (~/Talven). Settings
+    // belong in ~/.config, so the folder name carries that prefix. The all-users
+    // fallback, only ever read, becomes /var/.config/Talven.
+    options.folderName = ".config/Talven";
+    options.osxLibrarySubFolder = "Preferences";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return options;
+}
+
+bool isSafeToRead (const juce::File& file)
+{
+    juce::MemoryBlock content;
+    switch (BoundedInput::readRegularFile (file, sizeLimit, content))
+    {
+        case BoundedInput::FileStatus::missing:
+            return true; // nothing the framework could read either
+        case BoundedInput::FileStatus::ok:
+            break;
+        case BoundedInput::FileStatus::notRegular:
+        case BoundedInput::FileStatus::tooLarge:
+        case BoundedInput::FileStatus::unreadable:
+            return false;
+    }
+    const auto document = BoundedInput::parseXml (content.getData(), content.getSize(), sizeLimit);
+    return document != nullptr && document->hasTagName ("PROPERTIES");
+}
+
+juce::File setAsideLocation (const juce::File& file)
+{
+    return file.getSiblingFile (file.getFileName() + ".unusable");
+}
+
+bool prepareForReading (const juce::PropertiesFile::Options& options)
+{
+    for (const bool allUsers : { false, true })
+    {
+        auto fileOptions = options;
+        fileOptions.commonToAllUsers = allUsers;
+        const auto file = fileOptions.getDefaultFile();
+        if (isSafeToRead (file))
+            continue;
+
+        const auto aside = setAsideLocation (file);
+        if (aside.exists() && ! aside.deleteRecursively())
+            return false;
+        if (! file.moveFileTo (aside) || ! isSafeToRead (file))
+            return false;
+    }
+    return true;
+}
+} // namespace SettingsFile
