@@ -2,6 +2,8 @@
 
 #include "processor/BoundedInput.h"
 
+#include <algorithm>
+
 namespace SettingsFile
 {
 juce::PropertiesFile::Options makeOptions (const juce::String& applicationName)
@@ -37,8 +39,27 @@ bool isSafeToRead (const juce::File& file)
         case BoundedInput::FileStatus::unreadable:
             return false;
     }
+    const auto* bytes = static_cast<const char*> (content.getData());
+    if (std::count (bytes, bytes + content.getSize(), '&') > maxReferences)
+        return false;
+
     const auto document = BoundedInput::parseXml (content.getData(), content.getSize(), sizeLimit);
-    return document != nullptr && document->hasTagName ("PROPERTIES");
+    if (document == nullptr || ! document->hasTagName ("PROPERTIES"))
+        return false;
+
+    // The framework parses every value as XML again whenever it writes the file, with its
+    // own reader, which follows nesting as deep as it goes. A value that looks like
+    // markup must therefore be a plainly well-formed document too.
+    for (auto* value : document->getChildIterator())
+    {
+        const auto text = value->getStringAttribute ("val");
+        if (! text.containsChar ('<'))
+            continue;
+        const auto utf8 = text.toStdString();
+        if (BoundedInput::parseXml (utf8.data(), utf8.size(), sizeLimit) == nullptr)
+            return false;
+    }
+    return true;
 }
 
 juce::File setAsideLocation (const juce::File& file)
