@@ -64,6 +64,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title,
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
 {
+    fixedSizeHints.reset();
     pluginHolder->clearPlayerProcessor();
     deleteEditorComp();
     pluginHolder.reset();
@@ -150,9 +151,13 @@ void StandaloneFilterWindow::deleteEditorComp()
 void StandaloneFilterWindow::fixSize()
 {
     // With the native title bar the window's own area is the menu bar and the editor.
-    fixedSize.setFixedSize (contentWidth, contentHeight + getLookAndFeel().getDefaultMenuBarHeight());
+    const int width = contentWidth;
+    const int height = contentHeight + getLookAndFeel().getDefaultMenuBarHeight();
+    fixedSize.setFixedSize (width, height);
     setConstrainer (&fixedSize);
     setBoundsConstrained (getBounds());
+    if (auto* peer = getPeer())
+        fixedSizeHints = std::make_unique<FixedWindowSizeHints> (*peer, width, height);
 }
 
 void StandaloneFilterWindow::restoreSavedPosition()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standalone/FixedSizeConstrainer.h"
+#include "standalone/FixedWindowSizeHints.h"
 #include "standalone/StandalonePluginHolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -65,6 +66,7 @@ private:
     juce::PropertiesFile* const settings;
     juce::ApplicationCommandManager& commandManager;
     FixedSizeConstrainer fixedSize;
+    std::unique_ptr<FixedWindowSizeHints> fixedSizeHints;
     std::unique_ptr<StandalonePluginHolder> pluginHolder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)

@@ -77,6 +77,22 @@ TEST_F (AudioSettingsDialogTest, SelectorOffersDevicesAndSingleChannelsWithoutMi
     ASSERT_EQ (lists.size(), 2u); // the input and the output channels
     for (auto* list : lists)
         EXPECT_EQ (list->getModel()->getNumRows(), 4); // four channels, not two pairs
+
+    // A picture of it in the build folder, to look at: in the application's look on the
+    // dialog's background.
+    juce::LookAndFeel_V3 lookAndFeel;
+    selector->setLookAndFeel (&lookAndFeel);
+    juce::Image image (juce::Image::RGB, selector->getWidth(), selector->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xfff0f0f0));
+        selector->paintEntireComponent (g, false);
+    }
+    selector->setLookAndFeel (nullptr);
+    const auto picture = juce::File (HOLLOWMERE_TEST_OUTPUT_DIR).getChildFile ("standalone-audio-settings.png");
+    picture.deleteFile();
+    juce::FileOutputStream out (picture);
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
 
 // In each channel list at most two channels are on and none need be: the device opens
