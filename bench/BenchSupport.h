@@ -32,3 +32,10 @@ inline std::vector<double> guitarLikeSignal (int numSamples, double sampleRate, 
     }
     return signal;
 }
+
+// The same signal in single precision, for effects that process float buffers.
+inline std::vector<float> guitarLikeSignalFloat (int numSamples, double sampleRate, double amplitude = 0.3)
+{
+    const auto signal = guitarLikeSignal (numSamples, sampleRate, amplitude);
+    return std::vector<float> (signal.begin(), signal.end());
+}

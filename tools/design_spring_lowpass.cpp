@@ -2,7 +2,7 @@
 // writes them as a C++ header.
 //
 //   cmake --build build --target design_spring_lowpass
-//   build/design_spring_lowpass effects/SpringLowpassCoefficients.h
+//   build/design_spring_lowpass effects/spring/SpringLowpassCoefficients.h
 //
 // Each set is a Chebyshev type I lowpass of order 10 made digital by the bilinear
 // transform with the corner pre-warped, normalised to unity gain at DC. The passband

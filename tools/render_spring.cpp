@@ -7,7 +7,7 @@
 // Writes spring_impulse_<rate>.wav (the wet signal alone, stereo) and
 // spring_pluck_<rate>.wav (dry plus wet at a wet level of 0.5, mono).
 
-#include "effects/Spring.h"
+#include "effects/spring/Spring.h"
 
 #include <algorithm>
 #include <cmath>

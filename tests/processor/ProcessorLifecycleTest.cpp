@@ -1,5 +1,5 @@
 #include "ProcessorTestSupport.h"
-#include "effects/WavTestFiles.h"
+#include "effects/convolution/WavTestFiles.h"
 
 #include <gtest/gtest.h>
 

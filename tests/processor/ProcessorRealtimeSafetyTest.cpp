@@ -3,7 +3,7 @@
 // pthread_mutex_lock) with versions that count calls made on the calling thread while
 // counting is switched on.
 #include "ProcessorTestSupport.h"
-#include "effects/WavTestFiles.h"
+#include "effects/convolution/WavTestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "editor/menus/TalvenOptionMenuTree.h"
+
+// The editor's impulse-response menu: the label shows the user impulse response's file
+// name (white when the file is there, dark grey when it is missing) and its menu offers
+// the matching files of the same folder, without sub-folders. Before any file is shown
+// its root is empty and so is its menu.
+// Message thread only.
+class TalvenIrMenu : public TalvenOptionMenuTree
+{
+public:
+    static constexpr juce::uint32 presentTextColour = 0xffffffff;
+    static constexpr juce::uint32 missingTextColour = 0xff555555;
+
+    explicit TalvenIrMenu (const juce::String& name);
+
+    // Shows the file at a full native path, with its folder as the root. An empty path
+    // shows "(Load Impulse Response...)" and empties the menu; a path that is not a
+    // native absolute path (one from another system, "C:\...") shows its file name as a
+    // missing file with no folder. The label is set without notification.
+    void setIrFile (const juce::String& path);
+};
