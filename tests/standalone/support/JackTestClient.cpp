@@ -1,5 +1,6 @@
 #include "JackTestClient.h"
 
+#include <cerrno>
 #include <cmath>
 #include <thread>
 
@@ -45,26 +46,25 @@ bool JackTestClient::connectTo (const std::string& other, std::chrono::milliseco
 {
     if (client == nullptr)
         return false;
+    // The other client's ports appear before it is active, and JACK connects the ports
+    // of active clients only: keep trying until every connection stands.
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;)
     {
-        bool allThere = true;
-        for (const char* port : { ":in_1", ":in_2", ":out_1", ":out_2" })
-            allThere = allThere && jack_port_by_name (client, (other + port).c_str()) != nullptr;
-        if (allThere)
-            break;
+        bool connected = true;
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto number = std::to_string (c + 1);
+            const int toOther = jack_connect (client, jack_port_name (outputs[c]), (other + ":in_" + number).c_str());
+            const int fromOther = jack_connect (client, (other + ":out_" + number).c_str(), jack_port_name (inputs[c]));
+            connected = connected && (toOther == 0 || toOther == EEXIST) && (fromOther == 0 || fromOther == EEXIST);
+        }
+        if (connected)
+            return true;
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
-    for (int c = 0; c < channels; ++c)
-    {
-        const auto number = std::to_string (c + 1);
-        if (jack_connect (client, jack_port_name (outputs[c]), (other + ":in_" + number).c_str()) != 0
-            || jack_connect (client, (other + ":out_" + number).c_str(), jack_port_name (inputs[c])) != 0)
-            return false;
-    }
-    return true;
 }
 
 bool JackTestClient::record (std::chrono::milliseconds timeout)

@@ -25,8 +25,9 @@ public:
     bool isOpen() const noexcept { return client != nullptr; }
     double sampleRate() const noexcept;
 
-    // Waits until `other` has the ports "<other>:in_1", "in_2", "out_1" and "out_2",
-    // then connects them to this client's; false after `timeout`.
+    // Connects this client's outputs to "<other>:in_1" and "in_2" and "<other>:out_1"
+    // and "out_2" to its inputs, waiting for `other` to appear and start; false after
+    // `timeout`.
     bool connectTo (const std::string& other, std::chrono::milliseconds timeout);
 
     // Records from the next period on and waits until the recording is full.

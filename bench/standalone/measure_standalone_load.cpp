@@ -110,7 +110,7 @@ int main()
 {
     if (std::getenv ("DISPLAY") == nullptr)
     {
-        std::fprintf (stderr, "standalone_load_bench: no display (DISPLAY is not set)\n");
+        std::fprintf (stderr, "measure_standalone_load: no display (DISPLAY is not set)\n");
         return 1;
     }
     const std::string server = "hollowmere-bench-" + std::to_string (getpid());
@@ -133,7 +133,7 @@ int main()
     runCommand ({ "jack_wait", "--wait", "--timeout", "10" }, &status);
     if (! jackStarted || status != 0)
     {
-        std::fprintf (stderr, "standalone_load_bench: the JACK server did not start\n");
+        std::fprintf (stderr, "measure_standalone_load: the JACK server did not start\n");
         return 1;
     }
 
@@ -157,7 +157,7 @@ int main()
     waitpid (jack, nullptr, 0);
     if (! ok)
     {
-        std::fprintf (stderr, "standalone_load_bench: the program did not play\n");
+        std::fprintf (stderr, "measure_standalone_load: the program did not play\n");
         return 1;
     }
 
