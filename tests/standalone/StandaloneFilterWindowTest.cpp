@@ -76,6 +76,15 @@ TEST_F (StandaloneFilterWindowTest, HasTheTitleAndTheOneMenuWithItsCommand)
     EXPECT_FALSE (window->perform (other));
 }
 
+// The close button ends the program through the framework's quit.
+TEST_F (StandaloneFilterWindowTest, CloseButtonQuits)
+{
+    const auto window = makeWindow (nullptr);
+    ASSERT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
+    window->closeButtonPressed();
+    EXPECT_TRUE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
+}
+
 // The editor area is 650 x 500 below the menu bar, whatever size is asked for; no
 // maximise button, no resizing.
 TEST_F (StandaloneFilterWindowTest, HoldsItsFixedSizeWithoutMaximise)

@@ -80,6 +80,27 @@ TEST_F (StandalonePluginHolderTest, KeepsTheStateAndTheDeviceInTheSettingsFile)
     EXPECT_EQ (again.deviceManager.getCurrentAudioDevice()->getTypeName(), "JACK");
 }
 
+// A device chosen in the dialog is on disk at once, not only after the settings'
+// three-second delay or at the end.
+TEST_F (StandalonePluginHolderTest, WritesTheDeviceChoiceAtOnce)
+{
+    selectJack();
+    StandalonePluginHolder holder (&settings.open());
+    auto setup = holder.deviceManager.getAudioDeviceSetup();
+    setup.outputChannels.clear();
+    setup.outputChannels.setBit (1);
+    setup.useDefaultOutputChannels = false;
+    ASSERT_EQ (holder.deviceManager.setAudioDeviceSetup (setup, true), juce::String());
+
+    holder.saveAudioDeviceState(); // what the dialog does when it closes
+    const auto onDisk = juce::parseXML (settings.file);
+    ASSERT_NE (onDisk, nullptr);
+    const auto choice = juce::parseXML (SettingsFixture::valueIn (*onDisk, StandalonePluginHolder::audioDeviceStateKey));
+    ASSERT_NE (choice, nullptr);
+    EXPECT_EQ (choice->getStringAttribute ("deviceType"), "JACK");
+    EXPECT_EQ (choice->getStringAttribute ("audioDeviceOutChans"), "10");
+}
+
 // Text that is not the framework's base64 form, or a block that is not a state block,
 // leaves the initial programs in place.
 TEST_F (StandalonePluginHolderTest, IgnoresABadFilterState)

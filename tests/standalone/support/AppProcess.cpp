@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <regex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -15,6 +14,7 @@ extern char** environ;
 
 namespace
 {
+// Pointers into `arguments`, which must outlive them.
 std::vector<char*> argumentPointers (const std::vector<std::string>& arguments)
 {
     std::vector<char*> pointers;
@@ -24,11 +24,25 @@ std::vector<char*> argumentPointers (const std::vector<std::string>& arguments)
     return pointers;
 }
 
-int firstNumberAfter (const std::string& text, const std::string& label)
+// The first `count` numbers on the line after `label` in `text`; 0 for each one missing.
+std::vector<int> numbersAfter (const std::string& text, const std::string& label, int count)
 {
-    const std::regex pattern (label + "\\s*(-?[0-9]+)");
-    std::smatch match;
-    return std::regex_search (text, match, pattern) ? std::stoi (match[1].str()) : 0;
+    std::vector<int> numbers (static_cast<std::size_t> (count), 0);
+    const auto at = text.find (label);
+    if (at == std::string::npos)
+        return numbers;
+    const char* p = text.c_str() + at + label.size();
+    for (auto& number : numbers)
+    {
+        while (*p != 0 && *p != '\n' && *p != '-' && (*p < '0' || *p > '9'))
+            ++p;
+        if (*p == 0 || *p == '\n')
+            break;
+        char* end = nullptr;
+        number = static_cast<int> (std::strtol (p, &end, 10));
+        p = end;
+    }
+    return numbers;
 }
 } // namespace
 
@@ -71,7 +85,8 @@ AppProcess::AppProcess (const std::string& program, const std::string& homeFolde
             environment.emplace_back (*variable);
     environment.push_back ("HOME=" + home);
     auto envp = argumentPointers (environment);
-    auto argv = argumentPointers ({ program });
+    const std::vector<std::string> arguments { program };
+    auto argv = argumentPointers (arguments);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
@@ -148,15 +163,17 @@ WindowInfo describeWindow (const std::string& id)
     WindowInfo info;
     info.id = id;
     const auto geometry = runCommand ({ "xwininfo", "-id", id });
-    info.x = firstNumberAfter (geometry, "Absolute upper-left X:");
-    info.y = firstNumberAfter (geometry, "Absolute upper-left Y:");
-    info.width = firstNumberAfter (geometry, "Width:");
-    info.height = firstNumberAfter (geometry, "Height:");
+    info.x = numbersAfter (geometry, "Absolute upper-left X:", 1)[0];
+    info.y = numbersAfter (geometry, "Absolute upper-left Y:", 1)[0];
+    info.width = numbersAfter (geometry, "Width:", 1)[0];
+    info.height = numbersAfter (geometry, "Height:", 1)[0];
     const auto hints = runCommand ({ "xprop", "-id", id, "WM_NORMAL_HINTS" });
-    info.minWidth = firstNumberAfter (hints, "program specified minimum size:");
-    info.minHeight = firstNumberAfter (hints, "program specified minimum size:\\s*-?[0-9]+ by");
-    info.maxWidth = firstNumberAfter (hints, "program specified maximum size:");
-    info.maxHeight = firstNumberAfter (hints, "program specified maximum size:\\s*-?[0-9]+ by");
+    const auto minimum = numbersAfter (hints, "program specified minimum size:", 2); // "650 by 524"
+    const auto maximum = numbersAfter (hints, "program specified maximum size:", 2);
+    info.minWidth = minimum[0];
+    info.minHeight = minimum[1];
+    info.maxWidth = maximum[0];
+    info.maxHeight = maximum[1];
     return info;
 }
 
