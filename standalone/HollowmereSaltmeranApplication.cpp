@@ -49,11 +49,13 @@ void HollowmereSaltmeranApplication::initialise (const juce::String&)
 
 void HollowmereSaltmeranApplication::shutdown()
 {
-    // Also reached when a second start ends before initialise, with nothing made.
-    quitSignals.reset();
+    // Also reached when a second start ends before initialise, with nothing made. A
+    // further stop request meanwhile changes nothing: the signals keep going to the
+    // message loop until the settings are written.
     filterWindow.reset();
     appProperties.reset(); // writes the file when anything is unsaved
     juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
+    quitSignals.reset();
 }
 
 void HollowmereSaltmeranApplication::systemRequestedQuit()
