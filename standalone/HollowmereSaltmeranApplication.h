@@ -1,0 +1,38 @@
+#pragma once
+
+#include "standalone/QuitSignals.h"
+#include "standalone/StandaloneFilterWindow.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// The standalone program: opens the settings file, installs the default look-and-feel,
+// creates the main window and serves its menu's command; one instance at a time.
+class HollowmereSaltmeranApplication : public juce::JUCEApplication
+{
+public:
+    HollowmereSaltmeranApplication();
+    ~HollowmereSaltmeranApplication() override;
+
+    const juce::String getApplicationName() override { return "HollowmereSaltmeran"; }
+    const juce::String getApplicationVersion() override { return "1.1.3"; }
+    bool moreThanOneInstanceAllowed() override { return false; }
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+    // The running application and what it shares with its window.
+    static HollowmereSaltmeranApplication& getApp();
+    static juce::ApplicationProperties* getAppProperties(); // null when the settings cannot be used
+    static juce::ApplicationCommandManager& getCommandManager();
+
+    static constexpr const char* windowTitle = "Talven Hollowmere Saltmeran";
+
+private:
+    juce::ApplicationCommandManager commandManager;
+    std::unique_ptr<juce::ApplicationProperties> appProperties;
+    juce::LookAndFeel_V3 lookAndFeel;
+    std::unique_ptr<StandaloneFilterWindow> filterWindow;
+    std::unique_ptr<QuitSignals> quitSignals;
+};

@@ -1,0 +1,317 @@
+// The built program as a person starts it: a home folder of its own, the tests' virtual
+// display and the tests' JACK server. One instance runs per machine, so these tests run
+// one at a time and first make sure no other instance holds the lock.
+#include "processor/PresetTestSupport.h"
+#include "processor/ProcessorTestSupport.h"
+#include "standalone/FilterStateText.h"
+#include "standalone/HollowmereSaltmeranApplication.h"
+#include "standalone/StandaloneFilterWindow.h"
+#include "standalone/StandalonePluginHolder.h"
+#include "standalone/support/AppProcess.h"
+#include "standalone/support/JackTestClient.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+using namespace std::chrono_literals;
+using Processor = HollowmereSaltmeranAudioProcessor;
+
+const std::string title = HollowmereSaltmeranApplication::windowTitle;
+const char* const jackChoice =
+    "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" audioInputDeviceName=\"system\"/>";
+
+int menuBarHeight()
+{
+    juce::LookAndFeel_V3 lookAndFeel; // the application's
+    return lookAndFeel.getDefaultMenuBarHeight();
+}
+
+// True while some process holds the framework's single-instance lock of the program.
+bool anotherInstanceRuns()
+{
+    const int fd = ::open ("/var/tmp/juceAppLock_HollowmereSaltmeran", O_RDWR);
+    if (fd < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = ::fcntl (fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close (fd);
+    return held;
+}
+
+juce::MemoryBlock stateOf (Processor& processor)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state;
+}
+
+// The state kept in a settings file, read into a new processor.
+std::unique_ptr<Processor> processorFromSettings (const juce::XmlElement& settings)
+{
+    for (auto* value : settings.getChildWithTagNameIterator ("VALUE"))
+        if (value->getStringAttribute ("name") == StandalonePluginHolder::filterStateKey)
+        {
+            juce::MemoryBlock state;
+            if (! FilterStateText::decode (value->getStringAttribute ("val"), state))
+                return nullptr;
+            auto processor = std::make_unique<Processor>();
+            processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+            return processor;
+        }
+    return nullptr;
+}
+
+juce::String valueOf (const juce::XmlElement& settings, const juce::String& key)
+{
+    for (auto* value : settings.getChildWithTagNameIterator ("VALUE"))
+        if (value->getStringAttribute ("name") == key)
+            return value->getFirstChildElement() != nullptr
+                       ? value->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                       : value->getStringAttribute ("val");
+    return {};
+}
+
+// The least share of `output` that no scaled copy of `input`, delayed by 0 to `maxLag`
+// frames, explains: 0 for such a copy, near 1 for a signal unrelated to it.
+double unexplainedShare (const std::vector<float>& output, const std::vector<float>& input, int maxLag)
+{
+    double outputEnergy = 0.0;
+    for (const float y : output)
+        outputEnergy += static_cast<double> (y) * y;
+    double least = 1.0;
+    const auto n = static_cast<int> (output.size());
+    for (int lag = 0; lag <= maxLag && lag < n; ++lag)
+    {
+        double cross = 0.0, inputEnergy = 0.0;
+        for (int i = lag; i < n; ++i)
+        {
+            const double x = input[static_cast<std::size_t> (i - lag)];
+            cross += x * output[static_cast<std::size_t> (i)];
+            inputEnergy += x * x;
+        }
+        if (inputEnergy > 0.0 && outputEnergy > 0.0)
+            least = std::min (least, 1.0 - cross * cross / (inputEnergy * outputEnergy));
+    }
+    return least;
+}
+
+class ApplicationEndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE (anotherInstanceRuns()) << "another instance of the program runs on this machine";
+        settingsFile = home.get().getChildFile (".config/Talven/HollowmereSaltmeran.settings");
+    }
+
+    void writeSettings (const juce::String& filterState, const juce::String& windowPosition)
+    {
+        juce::XmlElement settings ("PROPERTIES");
+        const auto add = [&settings] (const char* key, const juce::String& value)
+        {
+            auto* element = settings.createNewChildElement ("VALUE");
+            element->setAttribute ("name", key);
+            element->setAttribute ("val", value);
+        };
+        if (filterState.isNotEmpty())
+            add (StandalonePluginHolder::filterStateKey, filterState);
+        if (windowPosition.isNotEmpty())
+            add (StandaloneFilterWindow::mainWindowPosKey, windowPosition);
+        settings.createNewChildElement ("VALUE")->setAttribute ("name", StandalonePluginHolder::audioDeviceStateKey);
+        settings.getChildElement (settings.getNumChildElements() - 1)->addChildElement (juce::parseXML (jackChoice).release());
+        ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE (settings.writeTo (settingsFile));
+    }
+
+    std::unique_ptr<AppProcess> start()
+    {
+        return std::make_unique<AppProcess> (HOLLOWMERE_APPLICATION_FILE, home.get().getFullPathName().toStdString());
+    }
+
+    // Ends the program as a terminal's Ctrl+C does and reads the settings it wrote.
+    std::unique_ptr<juce::XmlElement> quit (AppProcess& app, int signalNumber = SIGINT)
+    {
+        app.sendSignal (signalNumber);
+        EXPECT_EQ (app.waitForExit (10s), 0);
+        return juce::parseXML (settingsFile);
+    }
+
+    juce::String log (const AppProcess& app) const { return juce::File (app.logFile()).loadFileAsString(); }
+
+    TemporaryFolder home;
+    juce::File settingsFile;
+};
+
+// The window as it appears, and a picture of it in the build folder.
+TEST_F (ApplicationEndToEndTest, ShowsItsFixedSizeWindowWhereItWasLeft)
+{
+    writeSettings ({}, "40 60 900 900");
+    const auto app = start();
+    const auto id = waitForWindow (title, 10s);
+    ASSERT_FALSE (id.empty());
+
+    const auto window = describeWindow (id);
+    const int height = 500 + menuBarHeight();
+    EXPECT_EQ (window.width, 650);
+    EXPECT_EQ (window.height, height);
+    EXPECT_EQ (window.x, 40);
+    EXPECT_EQ (window.y, 60);
+    EXPECT_EQ (window.minWidth, 650);
+    EXPECT_EQ (window.maxWidth, 650);
+    EXPECT_EQ (window.minHeight, height);
+    EXPECT_EQ (window.maxHeight, height);
+
+    const std::string picture = HOLLOWMERE_TEST_OUTPUT_DIR "/standalone-window.png";
+    std::remove (picture.c_str());
+    int status = -1;
+    runCommand ({ "import", "-window", id, picture }, &status);
+    EXPECT_EQ (status, 0);
+    EXPECT_GT (juce::File (picture).getSize(), 0);
+
+    const auto settings = quit (*app);
+    ASSERT_NE (settings, nullptr);
+    EXPECT_EQ (valueOf (*settings, StandaloneFilterWindow::mainWindowPosKey),
+               juce::String ("40 60 650 ") + juce::String (height));
+    EXPECT_EQ (log (*app), juce::String()); // the program logs nothing
+}
+
+// A guitar goes in through JACK and the amplifier comes out.
+TEST_F (ApplicationEndToEndTest, PlaysAGuitarThroughJack)
+{
+    writeSettings ({}, {});
+    std::vector<float> guitar (48000);
+    for (std::size_t i = 0; i < guitar.size(); ++i)
+        guitar[i] = proctest::guitarSample (static_cast<long long> (i), 48000.0);
+    JackTestClient player (guitar, 24000);
+    ASSERT_TRUE (player.isOpen()) << "no JACK server";
+    ASSERT_EQ (player.sampleRate(), 48000.0);
+
+    const auto app = start();
+    ASSERT_TRUE (player.connectTo ("HollowmereSaltmeran", 10s));
+    ASSERT_FALSE (waitForWindow (title, 10s).empty());
+    ASSERT_TRUE (player.record (10s));
+
+    for (int c = 0; c < JackTestClient::channels; ++c)
+    {
+        const auto& output = player.recorded (c);
+        double energy = 0.0;
+        for (const float y : output)
+        {
+            ASSERT_TRUE (std::isfinite (y));
+            energy += static_cast<double> (y) * y;
+        }
+        EXPECT_GT (std::sqrt (energy / static_cast<double> (output.size())), 1.0e-3) << "channel " << c; // not silent
+        // Not the input: a delayed, scaled copy of it would leave nothing but rounding
+        // unexplained; the default program (clean amplifier, cabinet, spring) leaves
+        // several percent.
+        const double unexplained = unexplainedShare (output, player.played(), 2048);
+        RecordProperty ("unexplained_share_channel_" + std::to_string (c), std::to_string (unexplained));
+        EXPECT_GT (unexplained, 0.02) << "channel " << c;
+    }
+    const auto settings = quit (*app);
+    ASSERT_NE (settings, nullptr);
+    const auto device = juce::parseXML (valueOf (*settings, StandalonePluginHolder::audioDeviceStateKey));
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (device->getStringAttribute ("deviceType"), "JACK");
+}
+
+// Quitting writes all three settings; a restart brings the state and the position back.
+TEST_F (ApplicationEndToEndTest, KeepsItsSettingsAcrossRestarts)
+{
+    {
+        const auto app = start();
+        ASSERT_FALSE (waitForWindow (title, 10s).empty());
+        const auto settings = quit (*app);
+        ASSERT_NE (settings, nullptr);
+        for (const char* key : { "filterState", "audioDeviceState", "mainWindowPos" })
+            EXPECT_NE (settings->getChildByAttribute ("name", key), nullptr) << key;
+        const auto kept = processorFromSettings (*settings);
+        ASSERT_NE (kept, nullptr);
+        Processor initial;
+        EXPECT_TRUE (stateOf (*kept) == stateOf (initial));
+    }
+
+    // The state of a changed processor, as a later run would find it.
+    Processor changed;
+    changed.setCurrentProgram (5);
+    proctest::setParameter (changed, ampGain, 0.321f);
+    writeSettings (FilterStateText::encode (stateOf (changed)), "70 80 650 524");
+
+    const auto app = start();
+    const auto id = waitForWindow (title, 10s);
+    ASSERT_FALSE (id.empty());
+    const auto window = describeWindow (id);
+    EXPECT_EQ (window.x, 70);
+    EXPECT_EQ (window.y, 80);
+    const auto settings = quit (*app, SIGTERM);
+    ASSERT_NE (settings, nullptr);
+    const auto kept = processorFromSettings (*settings);
+    ASSERT_NE (kept, nullptr);
+    EXPECT_EQ (kept->getCurrentProgram(), 5);
+    EXPECT_NEAR (proctest::getParameter (*kept, ampGain), 0.321f, 1e-6f);
+}
+
+TEST_F (ApplicationEndToEndTest, ASecondStartEndsAtOnce)
+{
+    const auto first = start();
+    ASSERT_FALSE (waitForWindow (title, 10s).empty());
+
+    const auto second = start();
+    EXPECT_EQ (second->waitForExit (3s), 0);
+    EXPECT_FALSE (first->hasExited());
+    EXPECT_EQ (findWindows (title).size(), 1u);
+    EXPECT_NE (quit (*first), nullptr);
+}
+
+// Whatever lies where the settings file belongs, the program starts with its defaults
+// and sets the thing aside.
+TEST_F (ApplicationEndToEndTest, StartsWithDefaultsBesideABadSettingsFile)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File&)> make;
+    };
+    const Case cases[] = {
+        { "not XML", [] (const juce::File& f) { f.replaceWithText ("this is not a settings file"); } },
+        { "empty", [] (const juce::File& f) { f.create(); } },
+        { "directory", [] (const juce::File& f) { f.createDirectory(); } },
+        { "50 MB",
+          [] (const juce::File& f)
+          {
+              juce::FileOutputStream out (f);
+              const std::string chunk = [] { std::string c; for (int i = 0; i < 1024; ++i) c += "<a>"; return c; }();
+              for (std::size_t written = 0; written < std::size_t { 50 } << 20; written += chunk.size())
+                  out.write (chunk.data(), chunk.size());
+          } },
+    };
+    Processor initial;
+    const auto initialState = stateOf (initial);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        settingsFile.getParentDirectory().deleteRecursively();
+        ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+        c.make (settingsFile);
+        const auto before = settingsFile.getSize();
+
+        const auto app = start();
+        ASSERT_FALSE (waitForWindow (title, 10s).empty());
+        const auto settings = quit (*app);
+        ASSERT_NE (settings, nullptr);
+        const auto kept = processorFromSettings (*settings);
+        ASSERT_NE (kept, nullptr);
+        EXPECT_TRUE (stateOf (*kept) == initialState);
+        const auto aside = settingsFile.getSiblingFile ("HollowmereSaltmeran.settings.unusable");
+        EXPECT_TRUE (aside.exists());
+        EXPECT_EQ (aside.getSize(), before);
+    }
+}
+} // namespace
