@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <sys/stat.h>
+#include <thread>
 
 namespace
 {
@@ -93,6 +94,11 @@ HollowmereSaltmeranAudioProcessor::HollowmereSaltmeranAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    for (int i = 0; i < 4; ++i)
+        workBuffers[i].assign (static_cast<size_t> (i < 2 ? workBufferLength : 2 * workBufferLength), 0.0f);
+    // Nothing is processed before the first prepareToPlay.
+    suspendProcessing (true);
+
     for (auto& filter : oversamplingFilters)
     {
         filter.sampleRate = 44100.0f;
@@ -496,9 +502,24 @@ void HollowmereSaltmeranAudioProcessor::setPresetsFolder (const juce::File& fold
 }
 
 //==============================================================================
+void HollowmereSaltmeranAudioProcessor::haltBlocks() noexcept
+{
+    // Either a block starting now sees `prepared` false, or it is counted before the
+    // flag is cleared and this waits for it (both sides use sequentially consistent
+    // order). A block never waits here, so the wait is at most one block long.
+    prepared.store (false);
+    // The framework's hosts (the plug-in wrapper, the audio player) then stop calling
+    // processBlock altogether: they skip it while the processor is suspended, and this
+    // waits under their callback lock for a block they are running.
+    suspendProcessing (true);
+    while (blocksRunning.load() != 0)
+        std::this_thread::yield();
+}
+
 void HollowmereSaltmeranAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    std::lock_guard<std::mutex> rebuilding (rebuildLock);
+    std::lock_guard<std::mutex> lifecycle (rebuildLock);
+    haltBlocks();
 
     if (! (std::isfinite (sampleRate) && sampleRate > 0.0))
         sampleRate = 44100.0;
@@ -513,9 +534,9 @@ void HollowmereSaltmeranAudioProcessor::prepareToPlay (double sampleRate, int sa
         ramp->counter = rampLength;
     }
 
-    workBufferLength = std::max (samplesPerBlock, minimumWorkBufferLength);
-    for (int i = 0; i < 4; ++i)
-        workBuffers[i].assign (static_cast<size_t> (i < 2 ? workBufferLength : 2 * workBufferLength), 0.0f);
+    // The buffers keep their length and place; longer blocks run in segments.
+    for (auto& buffer : workBuffers)
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
 
     inputLevelDecay = std::pow (0.5f, 1.0f / (0.5f * fs));
     inputLevel = 0.0f;
@@ -539,16 +560,17 @@ void HollowmereSaltmeranAudioProcessor::prepareToPlay (double sampleRate, int sa
     clipHoldStep = static_cast<float> (samplesPerBlock) / fs;
 
     updateDspParameters();
+    prepared.store (true);
+    suspendProcessing (false);
 }
 
 void HollowmereSaltmeranAudioProcessor::releaseResources()
 {
-    for (auto& buffer : workBuffers)
-    {
-        buffer.clear();
-        buffer.shrink_to_fit();
-    }
-    workBufferLength = 0;
+    // Nothing that a block uses is freed: a host may still be processing on another
+    // thread, or switch on again from one while it switches off from another. Blocks
+    // are silent until the next prepareToPlay.
+    std::lock_guard<std::mutex> lifecycle (rebuildLock);
+    haltBlocks();
 }
 
 void HollowmereSaltmeranAudioProcessor::updateDspParameters()

@@ -68,12 +68,18 @@ struct GainRamp
 // 24 two-channel programs.
 //
 // Threads: processBlock on the audio thread; prepareToPlay, updateDspParameters and
-// releaseResources on the host's thread while no block runs; setParameter,
-// getParameter and the program calls from any thread; timerCallback on the message
-// thread. Everything shared with the audio thread is atomic; the audio thread never
-// locks. Rebuilds of the cabinet and the user impulse response (prepareToPlay, the
-// timer) are serialised by `rebuildLock`, and the path strings by `pathLock`; only
-// non-audio threads take them.
+// releaseResources on the host's threads; setParameter, getParameter and the program
+// calls from any thread; timerCallback on the message thread. Everything shared with
+// the audio thread is atomic; the audio thread never locks. prepareToPlay,
+// releaseResources and the timer's rebuilds of the cabinet and the user impulse
+// response take turns under `rebuildLock`, and the path strings are guarded by
+// `pathLock`; only non-audio threads take them.
+//
+// Hosts may switch the processor on and off from several threads at once and around
+// running blocks. So nothing a block uses is ever freed or moved (the work buffers
+// live as long as the processor), and preparation first marks the processor
+// unprepared and waits for a block in flight to finish before it rebuilds anything; a
+// block that finds the processor unprepared outputs silence and touches nothing else.
 class HollowmereSaltmeranAudioProcessor : public juce::AudioProcessor,
                                           public juce::Timer,
                                           public EndianSwap,
@@ -81,7 +87,9 @@ class HollowmereSaltmeranAudioProcessor : public juce::AudioProcessor,
 {
 public:
     static constexpr int numPrograms = ProgramRecord::numPrograms;
-    static constexpr int minimumWorkBufferLength = 16384;
+    // Length of work buffers 0 and 1 (2 and 3 are twice as long), which bounds the
+    // segments a block is processed in.
+    static constexpr int workBufferLength = 16384;
     static constexpr int noModel = 3; // the selection pair 3, 3: amplifier off
 
     HollowmereSaltmeranAudioProcessor();
@@ -174,9 +182,11 @@ public:
     static constexpr std::int64_t maxImpulseResponseFileBytes = 64 * 1024 * 1024;
     static bool isLoadableImpulseResponsePath (const juce::String& path);
 
-    // Length of work buffers 0/1 (buffers 2/3 are twice as long); 0 before prepareToPlay.
-    int getWorkBufferLength() const noexcept { return workBufferLength; }
     const std::vector<float>& getWorkBuffer (int index) const { return workBuffers[index]; }
+
+    // True from the end of prepareToPlay until the next releaseResources or
+    // prepareToPlay starts; blocks are processed only while it is set.
+    bool isPrepared() const noexcept { return prepared.load(); }
 
     //==============================================================================
     // PresetHost: what the preset, state and text code reaches.
@@ -302,6 +312,10 @@ private:
     void applyOversamplingRate (bool highQuality);
     void applyGateChanges();
 
+    // Marks the processor unprepared and waits until no block is running.
+    // Caller holds rebuildLock.
+    void haltBlocks() noexcept;
+
     void processSegment (const Block& block);
     void decayMeter (int numSamples) noexcept;
     bool routeInput (Block& block) noexcept;
@@ -320,8 +334,11 @@ private:
     // changed since the last load. Caller holds rebuildLock.
     void reloadImpulseResponseIfNeeded (bool force);
 
+    // Scratch of the amplifier stage, allocated with the processor and never resized:
+    // 0 and 1 hold workBufferLength samples, 2 and 3 twice that.
     std::vector<float> workBuffers[4];
-    int workBufferLength = 0;
+    std::atomic<bool> prepared { false };
+    std::atomic<int> blocksRunning { 0 };
     float preparedSampleRate = 0.0f;
     juce::String handledIrPath; // last path handed to the loader (or refused); under rebuildLock
     bool irPathHandled = false;

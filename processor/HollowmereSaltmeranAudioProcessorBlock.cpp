@@ -14,6 +14,20 @@ void copySamples (float* destination, const float* source, int numSamples) noexc
 {
     std::copy (source, source + numSamples, destination);
 }
+
+// Counts a block as running for as long as it exists; preparation on another thread
+// waits until the count is back to zero before it rebuilds anything.
+class RunningBlock
+{
+public:
+    explicit RunningBlock (std::atomic<int>& counter) noexcept : count (counter) { count.fetch_add (1); }
+    ~RunningBlock() { count.fetch_sub (1); }
+    RunningBlock (const RunningBlock&) = delete;
+    RunningBlock& operator= (const RunningBlock&) = delete;
+
+private:
+    std::atomic<int>& count;
+};
 } // namespace
 
 void HollowmereSaltmeranAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -24,6 +38,15 @@ void HollowmereSaltmeranAudioProcessor::processBlock (juce::AudioBuffer<float>& 
     const int numChannels = buffer.getNumChannels();
     if (numSamples <= 0 || numChannels <= 0)
         return;
+
+    // Not prepared, or being prepared or released on another thread right now: the
+    // block is silent and nothing that preparation rebuilds is touched.
+    const RunningBlock running (blocksRunning);
+    if (! prepared.load())
+    {
+        buffer.clear();
+        return;
+    }
 
     const int totalIn = getTotalNumInputChannels();
     const int totalOut = getTotalNumOutputChannels();
@@ -40,10 +63,6 @@ void HollowmereSaltmeranAudioProcessor::processBlock (juce::AudioBuffer<float>& 
                 copySamples (buffer.getWritePointer (channel), left, numSamples);
         return;
     }
-
-    // Not prepared: the block passes unchanged.
-    if (workBufferLength <= 0)
-        return;
 
     // Blocks longer than the work buffers run in segments.
     for (int start = 0; start < numSamples; start += workBufferLength)

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -580,6 +581,137 @@ TEST (PluginHost, ProcessesWhileAnotherThreadAutomates)
         EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << i;
     }
 }
+
+// A host's audio thread: processes a guitar-like signal block after block until it is
+// stopped, counting the blocks, those that sounded and the samples that were not finite.
+class AudioThread
+{
+public:
+    AudioThread (const LoadedPlugin& plugin, float sampleRate, int blockSize)
+        : input (guitarLikeSignal (sampleRate, static_cast<int> (sampleRate))),
+          thread ([this, &plugin, blockSize] { run (plugin, blockSize); })
+    {
+    }
+
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    // Returns once a block has started and ended after the call.
+    void waitForANewBlock() const
+    {
+        const long start = blocks.load();
+        while (blocks.load() < start + 2)
+            std::this_thread::yield();
+    }
+
+    std::atomic<long> blocks { 0 };
+    long soundingBlocks = 0; // read after stop()
+    long nonFinite = 0;      // read after stop()
+
+private:
+    void run (const LoadedPlugin& plugin, int blockSize)
+    {
+        const auto n = static_cast<std::size_t> (blockSize);
+        std::vector<float> inLeft (n), inRight (n), outLeft (n), outRight (n);
+        std::size_t position = 0;
+        while (running)
+        {
+            if (position + n > input.size())
+                position = 0;
+            std::copy_n (input.begin() + static_cast<std::ptrdiff_t> (position), n, inLeft.begin());
+            inRight = inLeft;
+            position += n;
+            float* inputs[] { inLeft.data(), inRight.data() };
+            float* outputs[] { outLeft.data(), outRight.data() };
+            plugin->processReplacing (&*plugin, inputs, outputs, blockSize);
+
+            bool sounding = false;
+            for (const auto* output : { &outLeft, &outRight })
+                for (float y : *output)
+                {
+                    nonFinite += std::isfinite (y) ? 0 : 1;
+                    sounding = sounding || y != 0.0f;
+                }
+            soundingBlocks += sounding ? 1 : 0;
+            ++blocks;
+        }
+    }
+
+    const std::vector<float> input;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+// Hosts switch the plug-in off and on again from one thread while their audio thread
+// goes on processing, although the plug-in interface says they should not. The
+// processor must not free or rebuild anything under a running block.
+//
+// The framework's plug-in wrapper keeps unguarded state of its own here: its switch-on
+// and switch-off allocate and free the wrapper's temporary channel lists without a
+// lock, and when the first block after a switch-on finds the plug-in switched off
+// again, the wrapper switches it on by itself, on the audio thread. Two threads inside
+// those calls at once corrupt the heap whatever the plug-in does (with two switching
+// threads the wrapper aborts with a double free within a few hundred cycles). So this
+// host switches from one thread and lets a block run after each switch-on before it
+// switches off again; two threads switching the processor itself are tested in
+// ProcessorTorture.
+struct SwitchingCase
+{
+    float sampleRate;
+    int blockSize;
+    bool highQuality; // the oversampled path, which uses the longer work buffers
+    int cycles;
+};
+
+void PrintTo (const SwitchingCase& c, std::ostream* out)
+{
+    *out << c.sampleRate << " Hz, " << c.blockSize << " samples" << (c.highQuality ? ", oversampled" : "");
+}
+
+class PluginHostSwitching : public ::testing::TestWithParam<SwitchingCase>
+{
+};
+
+TEST_P (PluginHostSwitching, SurvivesSwitchingOffAndOnWhileTheAudioThreadProcesses)
+{
+    const auto c = GetParam();
+    hostRecord.tempo = 120.0;
+    hostRecord.tempoValid = true;
+    LoadedPlugin plugin;
+    ASSERT_TRUE (plugin.loaded());
+    plugin.setParameter (7, c.highQuality ? 1.0f : 0.0f); // "hiq"
+    plugin.setParameter (10, 1.0f);                      // "ampChannel" Drive
+    plugin.resume (c.sampleRate, c.blockSize);
+
+    AudioThread audio (plugin, c.sampleRate, c.blockSize);
+    audio.waitForANewBlock();
+    for (int cycle = 0; cycle < c.cycles; ++cycle)
+    {
+        plugin.dispatch (effMainsChanged, 0, 0);
+        plugin.dispatch (effMainsChanged, 0, 1);
+        audio.waitForANewBlock();
+    }
+    audio.waitForANewBlock();
+    audio.stop();
+
+    EXPECT_EQ (audio.nonFinite, 0);
+    // Blocks ran while the plug-in was being switched, and it sounded between switches.
+    EXPECT_GT (audio.blocks.load(), 2L * c.cycles);
+    EXPECT_GT (audio.soundingBlocks, 0);
+    plugin.suspend();
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    RatesAndBlockSizes,
+    PluginHostSwitching,
+    ::testing::Values (SwitchingCase { 44100.0f, 512, false, 1000 },
+                       SwitchingCase { 96000.0f, 64, true, 1000 }));
 
 INSTANTIATE_TEST_SUITE_P (
     RatesAndTempi,

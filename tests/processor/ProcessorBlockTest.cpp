@@ -397,7 +397,7 @@ TEST (ProcessorBlock, LongBlocksRunInSegmentsLikeShortOnes)
     const int longBlock = 40000;
     auto whole = makePrepared (rate, 512);
     auto segments = makePrepared (rate, 512);
-    ASSERT_EQ (whole->getWorkBufferLength(), 16384);
+    static_assert (Processor::workBufferLength == 16384, "the segments are the work buffers' length");
 
     juce::AudioBuffer<float> a (2, longBlock);
     long long position = 0;

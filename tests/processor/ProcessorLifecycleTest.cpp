@@ -24,6 +24,13 @@ std::string writeMonoResponse (const wavtest::TempFolder& folder, const std::str
     return folder.write (name, wavtest::wavFile (format, wavtest::floatSamples (samples)));
 }
 
+juce::AudioBuffer<float> guitarBlock (long long& position, int numSamples, double sampleRate)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    fillGuitar (buffer, position, sampleRate);
+    return buffer;
+}
+
 // The audio thread's take-over of a waiting response, as the next block does it.
 void runOneBlock (Processor& p)
 {
@@ -39,7 +46,7 @@ TEST (ProcessorLifecycle, PrepareAt44100With512)
     EXPECT_EQ (p->inputRamp.counter, 2048);
     EXPECT_EQ (p->outputRamp.length, 2048);
     EXPECT_EQ (p->outputRamp.counter, 2048);
-    EXPECT_EQ (p->getWorkBufferLength(), 16384);
+    EXPECT_TRUE (p->isPrepared());
     EXPECT_EQ (p->getWorkBuffer (0).size(), 16384u);
     EXPECT_EQ (p->getWorkBuffer (1).size(), 16384u);
     EXPECT_EQ (p->getWorkBuffer (2).size(), 32768u);
@@ -58,8 +65,8 @@ TEST (ProcessorLifecycle, PrepareAt44100With512)
     EXPECT_EQ (p->limiter.sampleRate, 44100.0f);
 
     p->releaseResources();
-    EXPECT_EQ (p->getWorkBufferLength(), 0);
-    EXPECT_TRUE (p->getWorkBuffer (2).empty());
+    EXPECT_FALSE (p->isPrepared());
+    EXPECT_EQ (p->getWorkBuffer (2).size(), 32768u); // kept: a block may still be running
 }
 
 TEST (ProcessorLifecycle, RampLengthAndBuffersFollowRateAndBlockSize)
@@ -69,12 +76,10 @@ TEST (ProcessorLifecycle, RampLengthAndBuffersFollowRateAndBlockSize)
         double rate;
         int block;
         int rampLength;
-        int bufferLength;
     };
     const Case cases[] {
-        { 33999.0, 512, 1024, 16384 }, { 34050.0, 512, 2048, 16384 },  { 67999.0, 64, 2048, 16384 },
-        { 68000.0, 64, 4096, 16384 },  { 135999.0, 64, 4096, 16384 }, { 136000.0, 64, 8192, 16384 },
-        { 384000.0, 64, 8192, 16384 }, { 44100.0, 20000, 2048, 20000 },
+        { 33999.0, 512, 1024 }, { 34050.0, 512, 2048 },  { 67999.0, 64, 2048 }, { 68000.0, 64, 4096 },
+        { 135999.0, 64, 4096 }, { 136000.0, 64, 8192 }, { 384000.0, 64, 8192 }, { 44100.0, 20000, 2048 },
     };
     Processor p;
     for (const auto& c : cases)
@@ -82,10 +87,88 @@ TEST (ProcessorLifecycle, RampLengthAndBuffersFollowRateAndBlockSize)
         p.prepareToPlay (c.rate, c.block);
         EXPECT_EQ (p.inputRamp.length, c.rampLength) << c.rate;
         EXPECT_EQ (p.outputRamp.counter, c.rampLength) << c.rate;
-        EXPECT_EQ (p.getWorkBuffer (0).size(), static_cast<size_t> (c.bufferLength)) << c.rate;
-        EXPECT_EQ (p.getWorkBuffer (3).size(), static_cast<size_t> (2 * c.bufferLength)) << c.rate;
         EXPECT_EQ (p.modelFadeLength, std::floor (0.025f * static_cast<float> (c.rate))) << c.rate;
     }
+}
+
+// Host threads may prepare or release while a block runs on the audio thread, so the
+// work buffers are made once with the processor and never freed, resized or moved:
+// blocks longer than them run in segments.
+TEST (ProcessorLifecycle, WorkBuffersNeverMove)
+{
+    Processor p;
+    const float* places[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        places[i] = p.getWorkBuffer (i).data();
+        EXPECT_EQ (p.getWorkBuffer (i).size(), i < 2 ? 16384u : 32768u) << i;
+    }
+
+    const auto expectInPlace = [&] (const char* when) {
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ (p.getWorkBuffer (i).data(), places[i]) << i << ' ' << when;
+            EXPECT_EQ (p.getWorkBuffer (i).size(), i < 2 ? 16384u : 32768u) << i << ' ' << when;
+        }
+    };
+    long long position = 0;
+    setParameter (p, hiq, 1.0f);
+    for (int blockSize : { 512, 20000, 64 })
+    {
+        p.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+        p.prepareToPlay (48000.0, blockSize);
+        expectInPlace ("after prepareToPlay");
+        auto b = guitarBlock (position, blockSize, 48000.0);
+        process (p, b);
+        EXPECT_TRUE (allFinite (b, 8.0f)) << blockSize;
+        p.releaseResources();
+        expectInPlace ("after releaseResources");
+    }
+
+    // Preparing clears what the last blocks left in them.
+    p.prepareToPlay (48000.0, 64);
+    for (int i = 0; i < 4; ++i)
+        for (float x : p.getWorkBuffer (i))
+            ASSERT_EQ (x, 0.0f) << i;
+}
+
+// Before the first prepareToPlay and after releaseResources a block is silent and
+// changes nothing; prepared again, the processor sounds again.
+TEST (ProcessorLifecycle, BlocksAreSilentUnlessPrepared)
+{
+    const auto energyOf = [] (const juce::AudioBuffer<float>& b) {
+        double energy = 0.0;
+        for (int c = 0; c < b.getNumChannels(); ++c)
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                energy += double (b.getSample (c, i)) * b.getSample (c, i);
+        return energy;
+    };
+    Processor p;
+    p.setPlayConfigDetails (2, 2, 44100.0, 256);
+    long long position = 0;
+    const float levelBefore = p.inputLevel.load();
+
+    auto unprepared = guitarBlock (position, 256, 44100.0);
+    ASSERT_GT (energyOf (unprepared), 0.0);
+    process (p, unprepared);
+    EXPECT_EQ (energyOf (unprepared), 0.0);
+    EXPECT_EQ (p.inputLevel.load(), levelBefore);
+
+    p.prepareToPlay (44100.0, 256);
+    auto prepared = guitarBlock (position, 256, 44100.0);
+    process (p, prepared);
+    EXPECT_GT (energyOf (prepared), 0.0);
+
+    p.releaseResources();
+    auto released = guitarBlock (position, 256, 44100.0);
+    process (p, released);
+    EXPECT_EQ (energyOf (released), 0.0);
+
+    p.prepareToPlay (44100.0, 256);
+    auto again = guitarBlock (position, 256, 44100.0);
+    process (p, again);
+    EXPECT_GT (energyOf (again), 0.0);
+    EXPECT_TRUE (allFinite (again, 8.0f));
 }
 
 TEST (ProcessorLifecycle, UpdateDspParametersPushesEveryValue)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -26,11 +27,15 @@ namespace realtimecount
 thread_local bool active = false;
 thread_local long allocations = 0;
 thread_local long locks = 0;
+thread_local std::size_t largestAllocation = 0;
 
-inline void noteAllocation() noexcept
+inline void noteAllocation (std::size_t bytes) noexcept
 {
     if (active)
+    {
         ++allocations;
+        largestAllocation = std::max (largestAllocation, bytes);
+    }
 }
 
 struct Scope
@@ -39,6 +44,7 @@ struct Scope
     {
         allocations = 0;
         locks = 0;
+        largestAllocation = 0;
         active = true;
     }
     ~Scope() { active = false; }
@@ -56,37 +62,37 @@ void __libc_free (void*);
 
 void* malloc (size_t size)
 {
-    realtimecount::noteAllocation();
+    realtimecount::noteAllocation (size);
     return __libc_malloc (size);
 }
 
 void* calloc (size_t count, size_t size)
 {
-    realtimecount::noteAllocation();
+    realtimecount::noteAllocation (count * size);
     return __libc_calloc (count, size);
 }
 
 void* realloc (void* pointer, size_t size)
 {
-    realtimecount::noteAllocation();
+    realtimecount::noteAllocation (size);
     return __libc_realloc (pointer, size);
 }
 
 void* memalign (size_t alignment, size_t size)
 {
-    realtimecount::noteAllocation();
+    realtimecount::noteAllocation (size);
     return __libc_memalign (alignment, size);
 }
 
 void* aligned_alloc (size_t alignment, size_t size)
 {
-    realtimecount::noteAllocation();
+    realtimecount::noteAllocation (size);
     return __libc_memalign (alignment, size);
 }
 
 int posix_memalign (void** result, size_t alignment, size_t size)
 {
-    realtimecount::noteAllocation();
+    realtimecount::noteAllocation (size);
     void* pointer = __libc_memalign (alignment, size);
     if (pointer == nullptr)
         return ENOMEM;
@@ -135,7 +141,7 @@ namespace
 {
 void* countedNew (std::size_t size)
 {
-    realtimecount::noteAllocation();
+    realtimecount::noteAllocation (size);
     if (void* pointer = rawAllocate (size))
         return pointer;
     throw std::bad_alloc();
@@ -143,7 +149,7 @@ void* countedNew (std::size_t size)
 
 void* countedNewAligned (std::size_t size, std::align_val_t alignment)
 {
-    realtimecount::noteAllocation();
+    realtimecount::noteAllocation (size);
     if (void* pointer = rawAllocateAligned (size, static_cast<std::size_t> (alignment)))
         return pointer;
     throw std::bad_alloc();
@@ -154,24 +160,24 @@ void* operator new (std::size_t size) { return countedNew (size); }
 void* operator new[] (std::size_t size) { return countedNew (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    realtimecount::noteAllocation();
+    realtimecount::noteAllocation (size);
     return rawAllocate (size);
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    realtimecount::noteAllocation();
+    realtimecount::noteAllocation (size);
     return rawAllocate (size);
 }
 void* operator new (std::size_t size, std::align_val_t alignment) { return countedNewAligned (size, alignment); }
 void* operator new[] (std::size_t size, std::align_val_t alignment) { return countedNewAligned (size, alignment); }
 void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    realtimecount::noteAllocation();
+    realtimecount::noteAllocation (size);
     return rawAllocateAligned (size, static_cast<std::size_t> (alignment));
 }
 void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    realtimecount::noteAllocation();
+    realtimecount::noteAllocation (size);
     return rawAllocateAligned (size, static_cast<std::size_t> (alignment));
 }
 void operator delete (void* pointer) noexcept { rawFree (pointer); }
@@ -298,6 +304,35 @@ TEST (ProcessorRealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
         countedBlock (*p, longBuffer, midi, counts);
         EXPECT_EQ (counts.allocations, 0);
         EXPECT_EQ (counts.locks, 0);
+    }
+}
+
+// The work buffers are made once with the processor: no prepareToPlay allocates memory
+// of their size, neither after releaseResources nor for blocks longer than they are.
+TEST (ProcessorRealtimeSafety, PreparingAllocatesNoWorkBuffers)
+{
+    constexpr std::size_t workBufferBytes = Processor::workBufferLength * sizeof (float);
+    struct Step
+    {
+        double rate;
+        int blockSize;
+        bool releaseFirst;
+    };
+    const Step steps[] {
+        { 44100.0, 512, false }, { 44100.0, 512, true }, { 44100.0, 512, false },
+        { 96000.0, 20000, false }, { 48000.0, 64, true },
+    };
+    Processor p;
+    for (const auto& step : steps)
+    {
+        if (step.releaseFirst)
+            p.releaseResources();
+        {
+            realtimecount::Scope counting;
+            p.prepareToPlay (step.rate, step.blockSize);
+        }
+        EXPECT_LT (realtimecount::largestAllocation, workBufferBytes)
+            << step.rate << " Hz, " << step.blockSize << " samples, " << realtimecount::allocations << " allocations";
     }
 }
 } // namespace

@@ -1,11 +1,12 @@
 // Blocks of every size at every supported rate while a second thread automates the
 // parameters with random, non-finite and out-of-range values, and a third thread runs
-// the processor's timer as the message thread would. The output must stay finite and
-// bounded.
+// the processor's timer as the message thread would; and blocks while two threads
+// prepare and release the processor. The output must stay finite and bounded.
 #include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -180,5 +181,63 @@ TEST (ProcessorTorture, PrepareAgainWhileTheTimerRuns)
         process (*p, buffer);
         ASSERT_TRUE (allFinite (buffer, 100.0f));
     }
+}
+} // namespace
+
+namespace
+{
+// Hosts may switch the processor on and off from two threads at once while a third
+// processes (the plug-in's hosts are not all as careful as they should be). Preparing
+// and releasing take turns, a block in flight is waited for, and a block that arrives
+// while the processor is not prepared is silent: the output stays finite and bounded,
+// and the processor sounds normally once prepared again.
+TEST (ProcessorTorture, PrepareAndReleaseFromTwoThreadsWhileProcessing)
+{
+    constexpr int blockSize = 128;
+    constexpr int cycles = 300;
+    Processor p;
+    p.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    setParameter (p, hiq, 1.0f); // the oversampled path uses every work buffer
+
+    std::atomic<int> switchersRunning { 2 };
+    const auto switchOnAndOff = [&] (double rate, int hostBlockSize) {
+        for (int cycle = 0; cycle < cycles; ++cycle)
+        {
+            p.prepareToPlay (rate, hostBlockSize);
+            p.releaseResources();
+        }
+        --switchersRunning;
+    };
+    std::thread first (switchOnAndOff, 48000.0, blockSize);
+    std::thread second (switchOnAndOff, 96000.0, 64);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    long long position = 0;
+    long blocks = 0, sounding = 0, unbounded = 0;
+    while (switchersRunning.load() > 0)
+    {
+        fillGuitar (buffer, position, 48000.0);
+        process (p, buffer);
+        unbounded += allFinite (buffer, 100.0f) ? 0 : 1;
+        sounding += buffer.getMagnitude (0, blockSize) > 0.0f ? 1 : 0;
+        ++blocks;
+    }
+    first.join();
+    second.join();
+    EXPECT_GT (blocks, 0);
+    EXPECT_EQ (unbounded, 0);
+    RecordProperty ("blocksWhileSwitching", static_cast<int> (blocks));
+    RecordProperty ("processedWhileSwitching", static_cast<int> (sounding));
+
+    p.prepareToPlay (48000.0, blockSize);
+    float peak = 0.0f;
+    for (int block = 0; block < 40; ++block)
+    {
+        fillGuitar (buffer, position, 48000.0);
+        process (p, buffer);
+        ASSERT_TRUE (allFinite (buffer, 100.0f));
+        peak = std::max (peak, buffer.getMagnitude (0, blockSize));
+    }
+    EXPECT_GT (peak, 0.0f);
 }
 } // namespace
