@@ -1,230 +1,342 @@
 #include "effects/convolution/RealFft.h"
 
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586476925286766559;
+// Four doubles side by side. Without AVX the compiler splits every operation into two
+// SSE2 ones; the functions that use it are also compiled for AVX2 and chosen at run
+// time. Each lane does exactly the arithmetic a scalar loop would, so the results do
+// not depend on that choice.
+typedef double Vec __attribute__ ((vector_size (4 * sizeof (double))));
+typedef long long Lanes __attribute__ ((vector_size (4 * sizeof (long long))));
+// The same, for loads and stores at any double's address.
+typedef double UnalignedVec __attribute__ ((vector_size (4 * sizeof (double)), aligned (alignof (double)), may_alias));
 
-// One radix-4 decimation-in-frequency butterfly group of span L = 4q, in place. The
-// quarters r0..r3 / i0..i3 are the real and imaginary parts of the four quarter
-// spans; the outputs for bins 4m, 4m + 2, 4m + 1, 4m + 3 go to quarters 0, 1, 2, 3
-// (two-bit reversal), those of bins 4m + r multiplied by w^(r j).
-inline void forwardRadix4Group (double* __restrict r0, double* __restrict r1, double* __restrict r2, double* __restrict r3,
-                                double* __restrict i0, double* __restrict i1, double* __restrict i2, double* __restrict i3,
-                                const double* __restrict tw, int q) noexcept
+inline void get (const double* p, double& x) noexcept { x = *p; }
+inline void get (const double* p, Vec& x) noexcept { x = *reinterpret_cast<const UnalignedVec*> (p); }
+inline void put (double* p, double x) noexcept { *p = x; }
+inline void put (double* p, Vec x) noexcept { *reinterpret_cast<UnalignedVec*> (p) = x; }
+
+template <class T>
+constexpr int width = static_cast<int> (sizeof (T) / sizeof (double));
+
+template <class T>
+inline T splat (double x) noexcept { return T {} + x; }
+
+inline double reversed (double x) noexcept { return x; }
+inline Vec reversed (Vec v) noexcept { return __builtin_shuffle (v, Lanes { 3, 2, 1, 0 }); }
+
+// The `width` values starting at p, loaded in descending order (p[w-1] first), so that
+// lane j holds the partner of the lane j of an ascending load.
+template <class T>
+inline T getDescending (const double* lastOfThem) noexcept
 {
-    const double* __restrict w1r = tw;
-    const double* __restrict w1i = tw + q;
-    const double* __restrict w2r = tw + 2 * q;
-    const double* __restrict w2i = tw + 3 * q;
-    const double* __restrict w3r = tw + 4 * q;
-    const double* __restrict w3i = tw + 5 * q;
-
-    for (int j = 0; j < q; ++j)
-    {
-        const double b0r = r0[j] + r2[j], b0i = i0[j] + i2[j];
-        const double b1r = r0[j] - r2[j], b1i = i0[j] - i2[j];
-        const double b2r = r1[j] + r3[j], b2i = i1[j] + i3[j];
-        // b3 = -i (a1 - a3)
-        const double b3r = i1[j] - i3[j], b3i = r3[j] - r1[j];
-
-        const double y2r = b0r - b2r, y2i = b0i - b2i;
-        const double y1r = b1r + b3r, y1i = b1i + b3i;
-        const double y3r = b1r - b3r, y3i = b1i - b3i;
-
-        r0[j] = b0r + b2r;
-        i0[j] = b0i + b2i;
-        r1[j] = y2r * w2r[j] - y2i * w2i[j];
-        i1[j] = y2r * w2i[j] + y2i * w2r[j];
-        r2[j] = y1r * w1r[j] - y1i * w1i[j];
-        i2[j] = y1r * w1i[j] + y1i * w1r[j];
-        r3[j] = y3r * w3r[j] - y3i * w3i[j];
-        i3[j] = y3r * w3i[j] + y3i * w3r[j];
-    }
+    T v;
+    get (lastOfThem - (width<T> - 1), v);
+    return reversed (v);
 }
 
-// The exact inverse of forwardRadix4Group up to a factor 4: conjugate twiddles
-// applied first, then the butterfly with +i in place of -i, decimation in time.
-inline void inverseRadix4Group (double* __restrict r0, double* __restrict r1, double* __restrict r2, double* __restrict r3,
-                                double* __restrict i0, double* __restrict i1, double* __restrict i2, double* __restrict i3,
-                                const double* __restrict tw, int q) noexcept
+template <class T>
+inline void putDescending (double* lastOfThem, T v) noexcept { put (lastOfThem - (width<T> - 1), reversed (v)); }
+
+// Values 2j and 2j + 1 of the interleaved array p, for `width` consecutive j.
+inline void getInterleaved (const double* p, double& even, double& odd) noexcept
 {
-    const double* __restrict w1r = tw;
-    const double* __restrict w1i = tw + q;
-    const double* __restrict w2r = tw + 2 * q;
-    const double* __restrict w2i = tw + 3 * q;
-    const double* __restrict w3r = tw + 4 * q;
-    const double* __restrict w3i = tw + 5 * q;
-
-    for (int j = 0; j < q; ++j)
-    {
-        const double c0r = r0[j], c0i = i0[j];
-        const double c1r = r2[j] * w1r[j] + i2[j] * w1i[j], c1i = i2[j] * w1r[j] - r2[j] * w1i[j];
-        const double c2r = r1[j] * w2r[j] + i1[j] * w2i[j], c2i = i1[j] * w2r[j] - r1[j] * w2i[j];
-        const double c3r = r3[j] * w3r[j] + i3[j] * w3i[j], c3i = i3[j] * w3r[j] - r3[j] * w3i[j];
-
-        const double d0r = c0r + c2r, d0i = c0i + c2i;
-        const double d1r = c0r - c2r, d1i = c0i - c2i;
-        const double d2r = c1r + c3r, d2i = c1i + c3i;
-        // d3 = i (c1 - c3)
-        const double d3r = c3i - c1i, d3i = c1r - c3r;
-
-        r0[j] = d0r + d2r;
-        i0[j] = d0i + d2i;
-        r1[j] = d1r + d3r;
-        i1[j] = d1i + d3i;
-        r2[j] = d0r - d2r;
-        i2[j] = d0i - d2i;
-        r3[j] = d1r - d3r;
-        i3[j] = d1i - d3i;
-    }
+    even = p[0];
+    odd = p[1];
 }
 
-// Radix-4 pass of span 4, where every twiddle is 1 (forward, bit-reversed output).
-inline void forwardSpan4Pass (double* __restrict re, double* __restrict im, int count) noexcept
+inline void getInterleaved (const double* p, Vec& even, Vec& odd) noexcept
 {
-    for (int g = 0; g < count; g += 4)
-    {
-        const double a0r = re[g], a1r = re[g + 1], a2r = re[g + 2], a3r = re[g + 3];
-        const double a0i = im[g], a1i = im[g + 1], a2i = im[g + 2], a3i = im[g + 3];
-        const double b0r = a0r + a2r, b0i = a0i + a2i;
-        const double b1r = a0r - a2r, b1i = a0i - a2i;
-        const double b2r = a1r + a3r, b2i = a1i + a3i;
-        const double b3r = a1i - a3i, b3i = a3r - a1r;  // -i (a1 - a3)
-        re[g] = b0r + b2r;
-        im[g] = b0i + b2i;
-        re[g + 1] = b0r - b2r;
-        im[g + 1] = b0i - b2i;
-        re[g + 2] = b1r + b3r;
-        im[g + 2] = b1i + b3i;
-        re[g + 3] = b1r - b3r;
-        im[g + 3] = b1i - b3i;
-    }
+    Vec low, high;
+    get (p, low);
+    get (p + 4, high);
+    even = __builtin_shuffle (low, high, Lanes { 0, 2, 4, 6 });
+    odd = __builtin_shuffle (low, high, Lanes { 1, 3, 5, 7 });
 }
 
-// The inverse of forwardSpan4Pass up to a factor 4 (bit-reversed input).
-inline void inverseSpan4Pass (double* __restrict re, double* __restrict im, int count) noexcept
+inline void putInterleaved (double* p, double even, double odd) noexcept
 {
-    for (int g = 0; g < count; g += 4)
-    {
-        const double p0r = re[g], p1r = re[g + 1], p2r = re[g + 2], p3r = re[g + 3];
-        const double p0i = im[g], p1i = im[g + 1], p2i = im[g + 2], p3i = im[g + 3];
-        const double d0r = p0r + p1r, d0i = p0i + p1i;
-        const double d1r = p0r - p1r, d1i = p0i - p1i;
-        const double d2r = p2r + p3r, d2i = p2i + p3i;
-        const double d3r = p3i - p2i, d3i = p2r - p3r;  // i (p2 - p3)
-        re[g] = d0r + d2r;
-        im[g] = d0i + d2i;
-        re[g + 1] = d1r + d3r;
-        im[g + 1] = d1i + d3i;
-        re[g + 2] = d0r - d2r;
-        im[g + 2] = d0i - d2i;
-        re[g + 3] = d1r - d3r;
-        im[g + 3] = d1i - d3i;
-    }
+    p[0] = even;
+    p[1] = odd;
 }
 
-// Radix-2 pass of span 2 (twiddles 1), the same in both directions.
-inline void radix2Span2Pass (double* __restrict re, double* __restrict im, int count) noexcept
+inline void putInterleaved (double* p, Vec even, Vec odd) noexcept
 {
-    for (int g = 0; g < count; g += 2)
-    {
-        const double ar = re[g], br = re[g + 1];
-        const double ai = im[g], bi = im[g + 1];
-        re[g] = ar + br;
-        im[g] = ai + bi;
-        re[g + 1] = ar - br;
-        im[g + 1] = ai - bi;
-    }
+    put (p, __builtin_shuffle (even, odd, Lanes { 0, 4, 1, 5 }));
+    put (p + 4, __builtin_shuffle (even, odd, Lanes { 2, 6, 3, 7 }));
 }
 
-// Complex helpers for the span-8 passes.
-struct Pair
+// rows[i] lane j <-> rows[j] lane i.
+inline void transpose (Vec (&rows)[4]) noexcept
 {
-    double re, im;
+    const Vec t0 = __builtin_shuffle (rows[0], rows[1], Lanes { 0, 4, 2, 6 });
+    const Vec t1 = __builtin_shuffle (rows[0], rows[1], Lanes { 1, 5, 3, 7 });
+    const Vec t2 = __builtin_shuffle (rows[2], rows[3], Lanes { 0, 4, 2, 6 });
+    const Vec t3 = __builtin_shuffle (rows[2], rows[3], Lanes { 1, 5, 3, 7 });
+    rows[0] = __builtin_shuffle (t0, t2, Lanes { 0, 1, 4, 5 });
+    rows[1] = __builtin_shuffle (t1, t3, Lanes { 0, 1, 4, 5 });
+    rows[2] = __builtin_shuffle (t0, t2, Lanes { 2, 3, 6, 7 });
+    rows[3] = __builtin_shuffle (t1, t3, Lanes { 2, 3, 6, 7 });
+}
+
+// A complex sequence as two arrays.
+struct Split
+{
+    double* re;
+    double* im;
 };
 
-inline Pair operator+ (Pair a, Pair b) noexcept { return { a.re + b.re, a.im + b.im }; }
-inline Pair operator- (Pair a, Pair b) noexcept { return { a.re - b.re, a.im - b.im }; }
-inline Pair timesMinusI (Pair a) noexcept { return { a.im, -a.re }; }
-inline Pair timesI (Pair a) noexcept { return { -a.im, a.re }; }
-inline Pair times (Pair a, double wr, double wi) noexcept { return { a.re * wr - a.im * wi, a.re * wi + a.im * wr }; }
-
-constexpr double halfRoot2 = 0.70710678118654752440084436210485;
-
-// The last two forward passes of an odd-power length in one: radix-4 over span 8
-// (twiddles 1, w, w^2 = -i, w^3 with w = exp (-i pi / 4)) followed by radix-2 over
-// span 2, for each group of eight in place; output in bit-reversed order.
-inline void forwardSpan8Pass (double* __restrict re, double* __restrict im, int count) noexcept
+// Four complex values (or four lanes of them) of one radix-4 butterfly.
+template <class T>
+struct Quad
 {
-    for (int g = 0; g < count; g += 8)
+    T re[4], im[4];
+};
+
+// y[r] = sum over t of a[t] (-i)^(t r), in place.
+template <class T>
+inline void butterfly (Quad<T>& v) noexcept
+{
+    const T sumR = v.re[0] + v.re[2], sumI = v.im[0] + v.im[2];
+    const T diffR = v.re[0] - v.re[2], diffI = v.im[0] - v.im[2];
+    const T oddSumR = v.re[1] + v.re[3], oddSumI = v.im[1] + v.im[3];
+    const T oddDiffR = v.re[1] - v.re[3], oddDiffI = v.im[1] - v.im[3];
+    v.re[0] = sumR + oddSumR;
+    v.im[0] = sumI + oddSumI;
+    v.re[1] = diffR + oddDiffI;  // diff - i oddDiff
+    v.im[1] = diffI - oddDiffR;
+    v.re[2] = sumR - oddSumR;
+    v.im[2] = sumI - oddSumI;
+    v.re[3] = diffR - oddDiffI;  // diff + i oddDiff
+    v.im[3] = diffI + oddDiffR;
+}
+
+template <class T>
+inline void rotate (T& re, T& im, T wr, T wi) noexcept
+{
+    const T r = re * wr - im * wi;
+    im = re * wi + im * wr;
+    re = r;
+}
+
+// The twiddles of one radix-4 pass over sub-sequences of length n: six runs of n/4,
+// the real and imaginary parts of w^p, w^2p and w^3p for w = exp (-2 pi i / n).
+struct PassTwiddles
+{
+    const double* table;
+    int quarter;
+    const double* real (int r) const noexcept { return table + (2 * r - 2) * quarter; }
+    const double* imag (int r) const noexcept { return table + (2 * r - 1) * quarter; }
+};
+
+// One radix-4 pass of the self-sorting (Stockham) decimation in frequency: the data
+// are s interleaved sub-sequences of length n, x_q[j] = in[q + s j]; the pass turns
+// each into four of length n/4, b_r[p] = w^(r p) (sum over t of x_q[p + t n/4] (-i)^(t r)),
+// stored as out[q + s (4 p + r)], which the next pass reads with stride 4s. After the
+// last pass the transform is in natural order. Vectorised across q (s >= width).
+template <class T>
+inline void stridedPass (Split in, Split out, PassTwiddles tw, int n, int s) noexcept
+{
+    const int n1 = n / 4;
+    for (int p = 0; p < n1; ++p)
     {
-        Pair x[8];
-        for (int i = 0; i < 8; ++i)
-            x[i] = { re[g + i], im[g + i] };
-        Pair y[8];
-        for (int j = 0; j < 2; ++j)
+        T wr[4], wi[4];
+        for (int r = 1; r < 4; ++r)
         {
-            const Pair b0 = x[j] + x[j + 4], b1 = x[j] - x[j + 4];
-            const Pair b2 = x[j + 2] + x[j + 6], b3 = timesMinusI (x[j + 2] - x[j + 6]);
-            y[j] = b0 + b2;
-            y[j + 2] = b0 - b2;
-            y[j + 4] = b1 + b3;
-            y[j + 6] = b1 - b3;
+            wr[r] = splat<T> (tw.real (r)[p]);
+            wi[r] = splat<T> (tw.imag (r)[p]);
         }
-        y[3] = timesMinusI (y[3]);
-        y[5] = times (y[5], halfRoot2, -halfRoot2);
-        y[7] = times (y[7], -halfRoot2, -halfRoot2);
-        for (int i = 0; i < 8; i += 2)
+        for (int q = 0; q < s; q += width<T>)
         {
-            const Pair sum = y[i] + y[i + 1], difference = y[i] - y[i + 1];
-            re[g + i] = sum.re;
-            im[g + i] = sum.im;
-            re[g + i + 1] = difference.re;
-            im[g + i + 1] = difference.im;
+            Quad<T> v;
+            for (int t = 0; t < 4; ++t)
+            {
+                get (in.re + q + s * (p + t * n1), v.re[t]);
+                get (in.im + q + s * (p + t * n1), v.im[t]);
+            }
+            butterfly (v);
+            if (p > 0)
+                for (int r = 1; r < 4; ++r)
+                    rotate (v.re[r], v.im[r], wr[r], wi[r]);
+            for (int r = 0; r < 4; ++r)
+            {
+                put (out.re + q + s * (4 * p + r), v.re[r]);
+                put (out.im + q + s * (4 * p + r), v.im[r]);
+            }
         }
     }
 }
 
-// The inverse of forwardSpan8Pass up to a factor 8: radix-2 over span 2, then radix-4
-// decimation in time over span 8 with the conjugate twiddles.
-inline void inverseSpan8Pass (double* __restrict re, double* __restrict im, int count) noexcept
+// The last step of an odd power of two: sub-sequences of length 2.
+template <class T>
+inline void radix2Pass (Split in, Split out, int s) noexcept
 {
-    for (int g = 0; g < count; g += 8)
+    for (int q = 0; q < s; q += width<T>)
     {
-        Pair p[8];
-        for (int i = 0; i < 8; i += 2)
+        T ar, ai, br, bi;
+        get (in.re + q, ar);
+        get (in.im + q, ai);
+        get (in.re + q + s, br);
+        get (in.im + q + s, bi);
+        put (out.re + q, ar + br);
+        put (out.im + q, ai + bi);
+        put (out.re + q + s, ar - br);
+        put (out.im + q + s, ai - bi);
+    }
+}
+
+// The passes from sub-sequence length n and stride s on, ping-ponging between x and
+// y; returns the buffer holding the result.
+template <class T>
+inline Split remainingPasses (Split x, Split y, const double* twiddles, int n, int s) noexcept
+{
+    for (; n >= 4; n /= 4, s *= 4)
+    {
+        stridedPass<T> (x, y, PassTwiddles { twiddles, n / 4 }, n, s);
+        twiddles += 6 * (n / 4);
+        std::swap (x, y);
+    }
+    if (n == 2)
+    {
+        radix2Pass<T> (x, y, s);
+        std::swap (x, y);
+    }
+    return x;
+}
+
+// The input of the first pass: the real samples as complex values z[j] = x[2j] + i x[2j+1].
+struct InterleavedSource
+{
+    const double* samples;
+    void get (int j, Vec& re, Vec& im) const noexcept { getInterleaved (samples + 2 * j, re, im); }
+};
+
+struct SplitSource
+{
+    Split data;
+    void get (int j, Vec& re, Vec& im) const noexcept
+    {
+        ::get (data.re + j, re);
+        ::get (data.im + j, im);
+    }
+};
+
+// The first pass (stride 1, n = M) vectorised across p instead: the four results of
+// each p belong side by side, so each group of four p is transposed before storing.
+// Needs M >= 16.
+template <class Source>
+inline void firstPass (Source source, Split out, PassTwiddles tw, int n) noexcept
+{
+    const int n1 = n / 4;
+    for (int p = 0; p < n1; p += 4)
+    {
+        Quad<Vec> v;
+        for (int t = 0; t < 4; ++t)
+            source.get (p + t * n1, v.re[t], v.im[t]);
+        butterfly (v);
+        for (int r = 1; r < 4; ++r)
         {
-            const Pair a { re[g + i], im[g + i] }, b { re[g + i + 1], im[g + i + 1] };
-            p[i] = a + b;
-            p[i + 1] = a - b;
+            Vec wr, wi;
+            get (tw.real (r) + p, wr);
+            get (tw.imag (r) + p, wi);
+            rotate (v.re[r], v.im[r], wr, wi);
         }
-        p[3] = timesI (p[3]);
-        p[5] = times (p[5], halfRoot2, halfRoot2);
-        p[7] = times (p[7], -halfRoot2, halfRoot2);
-        for (int j = 0; j < 2; ++j)
+        transpose (v.re);
+        transpose (v.im);
+        for (int j = 0; j < 4; ++j)
         {
-            const Pair d0 = p[j] + p[j + 2], d1 = p[j] - p[j + 2];
-            const Pair d2 = p[j + 4] + p[j + 6], d3 = timesI (p[j + 4] - p[j + 6]);
-            const Pair a0 = d0 + d2, a1 = d1 + d3, a2 = d0 - d2, a3 = d1 - d3;
-            re[g + j] = a0.re;     im[g + j] = a0.im;
-            re[g + j + 2] = a1.re; im[g + j + 2] = a1.im;
-            re[g + j + 4] = a2.re; im[g + j + 4] = a2.im;
-            re[g + j + 6] = a3.re; im[g + j + 6] = a3.im;
+            put (out.re + 4 * (p + j), v.re[j]);
+            put (out.im + 4 * (p + j), v.im[j]);
         }
     }
 }
 
-int log2Of (int value) noexcept
+// Split the spectrum Z of z[n] = x[2n] + i x[2n+1] into that of x, for bins k .. k+w-1:
+// E = (Z[k] + conj Z[M-k]) / 2, O = (Z[k] - conj Z[M-k]) / 2i,
+// X[k] = E + W^k O and X[M-k] = conj (E - W^k O), W = exp (-2 pi i / N).
+template <class T>
+inline void splitBins (Split z, double* out, const double* cosines, const double* sines, int m, int k) noexcept
 {
-    int bits = 0;
-    while ((1 << bits) < value)
-        ++bits;
-    return bits;
+    T ar, ai, c, s;
+    get (z.re + k, ar);
+    get (z.im + k, ai);
+    const T br = getDescending<T> (z.re + m - k);
+    const T bi = getDescending<T> (z.im + m - k);
+    get (cosines + k, c);
+    get (sines + k, s);
+    const T er = 0.5 * (ar + br);
+    const T ei = 0.5 * (ai - bi);
+    const T orr = 0.5 * (ai + bi);
+    const T oi = -0.5 * (ar - br);
+    const T tr = c * orr + s * oi;
+    const T ti = c * oi - s * orr;
+    put (out + k, er + tr);
+    put (out + m + k, ei + ti);
+    putDescending (out + m - k, er - tr);
+    putDescending (out + 2 * m - k, ti - ei);
+}
+
+// The reverse of splitBins: 2 Z[k] = (X[k] + conj X[M-k]) + i (X[k] - conj X[M-k]) W^-k.
+template <class T>
+inline void joinBins (const double* in, Split z, const double* cosines, const double* sines, int m, int k) noexcept
+{
+    T ar, ai, c, s;
+    get (in + k, ar);
+    get (in + m + k, ai);
+    const T br = getDescending<T> (in + m - k);
+    const T bi = -getDescending<T> (in + 2 * m - k);  // conj X[M-k]
+    get (cosines + k, c);
+    get (sines + k, s);
+    const T er = ar + br, ei = ai + bi;
+    const T dr = ar - br, di = ai - bi;
+    const T orr = dr * c - di * s;  // D times exp (+2 pi i k / N)
+    const T oi = dr * s + di * c;
+    put (z.re + k, er - oi);
+    put (z.im + k, ei + orr);
+    putDescending (z.re + m - k, er + oi);
+    putDescending (z.im + m - k, orr - ei);
+}
+
+// Calls body<Vec> for as many whole groups of four from `first` on as fit below `end`,
+// then body<double> for the rest.
+template <class Body>
+inline void forRange (int first, int end, Body body) noexcept
+{
+    int k = first;
+    for (; k + 4 <= end; k += 4)
+        body (Vec {}, k);
+    for (; k < end; ++k)
+        body (0.0, k);
+}
+
+// cos and sin of 2 pi k / n, from long double.
+std::pair<double, double> unitCircle (long long k, long long n)
+{
+    const long double angle = 6.283185307179586476925286766559L * static_cast<long double> (k % n) / static_cast<long double> (n);
+    return { static_cast<double> (std::cos (angle)), static_cast<double> (std::sin (angle)) };
 }
 } // namespace
+
+size_t RealFft::workStride() const noexcept
+{
+    return (static_cast<size_t> (half) + 7) / 8 * 8;
+}
+
+// Four arrays of M doubles, each starting on a 64-byte boundary (workMemory has room
+// for the shift; a copied object finds its own).
+double* RealFft::workArray (int index) noexcept
+{
+    auto* base = workMemory.data();
+    const auto misalignment = reinterpret_cast<std::uintptr_t> (base) % 64;
+    if (misalignment != 0)
+        base += (64 - misalignment) / sizeof (double);
+    return base + static_cast<size_t> (index) * workStride();
+}
 
 bool RealFft::isValidLength (int value) noexcept
 {
@@ -237,190 +349,98 @@ RealFft::RealFft (int lengthToUse)
     if (! isValidLength (lengthToUse))
         throw std::invalid_argument ("RealFft: the length must be a power of two of at least 4");
 
-    const auto m = static_cast<size_t> (half);
-    workReal.assign (m, 0.0);
-    workImag.assign (m, 0.0);
+    workMemory.assign (4 * workStride() + 8, 0.0);
 
-    const int bits = log2Of (half);
-    finalRadix2 = (bits % 2) == 1;
-    // With an odd power the passes end with spans 8 and 2, done as one span-8 pass.
-    const int smallestTwiddledSpan = finalRadix2 && half >= 8 ? 32 : 8;
-    for (int span = half; span >= smallestTwiddledSpan; span /= 4)
+    for (int n = half; n >= 4; n /= 4)
     {
-        passSpans.push_back (span);
-        const int q = span / 4;
-        for (int power = 1; power <= 3; ++power)
-        {
-            const size_t start = stageTwiddles.size();
-            stageTwiddles.resize (start + 2 * static_cast<size_t> (q));
-            for (int j = 0; j < q; ++j)
+        const int quarter = n / 4;
+        const size_t start = passTwiddles.size();
+        passTwiddles.resize (start + 6 * static_cast<size_t> (quarter));
+        for (int r = 1; r <= 3; ++r)
+            for (int p = 0; p < quarter; ++p)
             {
-                const double angle = -twoPi * static_cast<double> (power * j) / static_cast<double> (span);
-                stageTwiddles[start + static_cast<size_t> (j)] = std::cos (angle);
-                stageTwiddles[start + static_cast<size_t> (q + j)] = std::sin (angle);
+                const auto [c, s] = unitCircle (static_cast<long long> (r) * p, n);
+                passTwiddles[start + static_cast<size_t> ((2 * r - 2) * quarter + p)] = c;
+                passTwiddles[start + static_cast<size_t> ((2 * r - 1) * quarter + p)] = -s;
             }
-        }
     }
 
-    bitReversed.resize (m);
-    for (int k = 0; k < half; ++k)
-    {
-        int reversed = 0;
-        for (int b = 0; b < bits; ++b)
-            if ((k >> b) & 1)
-                reversed |= 1 << (bits - 1 - b);
-        bitReversed[static_cast<size_t> (k)] = reversed;
-    }
-
+    const auto m = static_cast<size_t> (half);
     splitCos.resize (m / 2 + 1);
     splitSin.resize (m / 2 + 1);
     for (int k = 0; k <= half / 2; ++k)
     {
-        const double angle = twoPi * static_cast<double> (k) / static_cast<double> (length);
-        splitCos[static_cast<size_t> (k)] = std::cos (angle);
-        splitSin[static_cast<size_t> (k)] = std::sin (angle);
+        const auto [c, s] = unitCircle (k, length);
+        splitCos[static_cast<size_t> (k)] = c;
+        splitSin[static_cast<size_t> (k)] = s;
     }
 }
 
-void RealFft::forwardComplex() noexcept
-{
-    double* re = workReal.data();
-    double* im = workImag.data();
-    const double* tw = stageTwiddles.data();
-
-    for (int span : passSpans)
-    {
-        const int q = span / 4;
-        for (int base = 0; base < half; base += span)
-            forwardRadix4Group (re + base, re + base + q, re + base + 2 * q, re + base + 3 * q,
-                                im + base, im + base + q, im + base + 2 * q, im + base + 3 * q, tw, q);
-        tw += 6 * q;
-    }
-
-    if (finalRadix2 && half >= 8)
-        forwardSpan8Pass (re, im, half);
-    else if (finalRadix2)
-        radix2Span2Pass (re, im, half);
-    else
-        forwardSpan4Pass (re, im, half);
-}
-
-void RealFft::inverseComplex() noexcept
-{
-    double* re = workReal.data();
-    double* im = workImag.data();
-
-    if (finalRadix2 && half >= 8)
-        inverseSpan8Pass (re, im, half);
-    else if (finalRadix2)
-        radix2Span2Pass (re, im, half);
-    else
-        inverseSpan4Pass (re, im, half);
-
-    // The twiddle runs are stored largest span first; walk them backwards.
-    const double* tw = stageTwiddles.data() + stageTwiddles.size();
-    for (auto pass = passSpans.rbegin(); pass != passSpans.rend(); ++pass)
-    {
-        const int span = *pass;
-        const int q = span / 4;
-        tw -= 6 * q;
-        for (int base = 0; base < half; base += span)
-            inverseRadix4Group (re + base, re + base + q, re + base + 2 * q, re + base + 3 * q,
-                                im + base, im + base + q, im + base + 2 * q, im + base + 3 * q, tw, q);
-    }
-}
-
-void RealFft::doFft (double* spectrum, const double* samples) noexcept
+__attribute__ ((target_clones ("avx2", "default"), flatten)) void RealFft::doFft (double* spectrum, const double* samples) noexcept
 {
     const int m = half;
+    const Split a { workArray (0), workArray (1) }, b { workArray (2), workArray (3) };
+    Split z;
+    if (m >= 16)
     {
-        double* __restrict re = workReal.data();
-        double* __restrict im = workImag.data();
-        for (int n = 0; n < m; ++n)
-        {
-            re[n] = samples[2 * n];
-            im[n] = samples[2 * n + 1];
-        }
+        firstPass (InterleavedSource { samples }, a, PassTwiddles { passTwiddles.data(), m / 4 }, m);
+        z = remainingPasses<Vec> (a, b, passTwiddles.data() + 6 * (m / 4), m / 4, 4);
+    }
+    else
+    {
+        for (int j = 0; j < m; ++j)
+            getInterleaved (samples + 2 * j, a.re[j], a.im[j]);
+        z = remainingPasses<double> (a, b, passTwiddles.data(), m, 1);
     }
 
-    forwardComplex();
-
-    // Split the spectrum Z of z[n] = x[2n] + i x[2n+1] into that of x:
-    // E = (Z[k] + conj Z[M-k]) / 2, O = (Z[k] - conj Z[M-k]) / 2i,
-    // X[k] = E + W^k O and X[M-k] = conj (E - W^k O), W = exp (-2 pi i / N).
-    const double* __restrict re = workReal.data();
-    const double* __restrict im = workImag.data();
-    const int* __restrict rev = bitReversed.data();
-    double* __restrict out = spectrum;
-
-    out[0] = re[0] + im[0];
-    out[m] = re[0] - im[0];
-    for (int k = 1; k < m / 2; ++k)
-    {
-        const int a = rev[k], b = rev[m - k];
-        const double er = 0.5 * (re[a] + re[b]);
-        const double ei = 0.5 * (im[a] - im[b]);
-        const double orr = 0.5 * (im[a] + im[b]);
-        const double oi = -0.5 * (re[a] - re[b]);
-        const double c = splitCos[static_cast<size_t> (k)], s = splitSin[static_cast<size_t> (k)];
-        const double tr = c * orr + s * oi;
-        const double ti = c * oi - s * orr;
-        out[k] = er + tr;
-        out[m + k] = ei + ti;
-        out[m - k] = er - tr;
-        out[2 * m - k] = ti - ei;
-    }
+    double* out = spectrum;
+    out[0] = z.re[0] + z.im[0];
+    out[m] = z.re[0] - z.im[0];
+    const double* cosines = splitCos.data();
+    const double* sines = splitSin.data();
+    forRange (1, m / 2, [&] (auto lane, int k) { splitBins<decltype (lane)> (z, out, cosines, sines, m, k); });
     // Bin M/2: W^(M/2) = -i makes X[M/2] = conj Z[M/2].
-    const int middle = rev[m / 2];
-    out[m / 2] = re[middle];
-    out[m + m / 2] = -im[middle];
+    out[m / 2] = z.re[m / 2];
+    out[m + m / 2] = -z.im[m / 2];
 }
 
-void RealFft::doIfft (const double* spectrum, double* samples) noexcept
+__attribute__ ((target_clones ("avx2", "default"), flatten)) void RealFft::doIfft (const double* spectrum, double* samples) noexcept
 {
-    // Rebuild 2 Z[k] = (X[k] + conj X[M-k]) + i (X[k] - conj X[M-k]) W^-k in
-    // bit-reversed order, the layout the decimation-in-time passes read.
     const int m = half;
-    {
-        double* __restrict re = workReal.data();
-        double* __restrict im = workImag.data();
-        const int* __restrict rev = bitReversed.data();
-        const double* __restrict in = spectrum;
+    const Split a { workArray (0), workArray (1) }, b { workArray (2), workArray (3) };
 
-        re[0] = in[0] + in[m];
-        im[0] = in[0] - in[m];
-        for (int k = 1; k < m / 2; ++k)
-        {
-            const double ar = in[k], ai = in[m + k];
-            const double br = in[m - k], bi = -in[2 * m - k];  // conj X[M-k]
-            const double er = ar + br, ei = ai + bi;
-            const double dr = ar - br, di = ai - bi;
-            const double c = splitCos[static_cast<size_t> (k)], s = splitSin[static_cast<size_t> (k)];
-            const double orr = dr * c - di * s;  // D times exp (+2 pi i k / N)
-            const double oi = dr * s + di * c;
-            const int a = rev[k], b = rev[m - k];
-            re[a] = er - oi;
-            im[a] = ei + orr;
-            re[b] = er + oi;
-            im[b] = orr - ei;
-        }
-        const int middle = rev[m / 2];
-        re[middle] = 2.0 * in[m / 2];
-        im[middle] = -2.0 * in[m + m / 2];
+    const double* in = spectrum;
+    a.re[0] = in[0] + in[m];
+    a.im[0] = in[0] - in[m];
+    const double* cosines = splitCos.data();
+    const double* sines = splitSin.data();
+    forRange (1, m / 2, [&] (auto lane, int k) { joinBins<decltype (lane)> (in, a, cosines, sines, m, k); });
+    a.re[m / 2] = 2.0 * in[m / 2];
+    a.im[m / 2] = -2.0 * in[m + m / 2];
+
+    // The inverse transform is the forward one with the real and imaginary parts
+    // exchanged on the way in and on the way out.
+    const Split swappedA { a.im, a.re }, swappedB { b.im, b.re };
+    Split z;
+    if (m >= 16)
+    {
+        firstPass (SplitSource { swappedA }, swappedB, PassTwiddles { passTwiddles.data(), m / 4 }, m);
+        z = remainingPasses<Vec> (swappedB, swappedA, passTwiddles.data() + 6 * (m / 4), m / 4, 4);
+    }
+    else
+    {
+        z = remainingPasses<double> (swappedA, swappedB, passTwiddles.data(), m, 1);
     }
 
-    inverseComplex();
-
-    const double* __restrict re = workReal.data();
-    const double* __restrict im = workImag.data();
-    for (int n = 0; n < m; ++n)
-    {
-        samples[2 * n] = re[n];
-        samples[2 * n + 1] = im[n];
-    }
+    forRange (0, m, [&] (auto lane, int n) {
+        decltype (lane) re, im;
+        get (z.im + n, re);
+        get (z.re + n, im);
+        putInterleaved (samples + 2 * n, re, im);
+    });
 }
 
-void RealFft::rescale (double* samples) const noexcept
+__attribute__ ((target_clones ("avx2", "default"))) void RealFft::rescale (double* samples) const noexcept
 {
     const double scale = 1.0 / static_cast<double> (length);
     for (int n = 0; n < length; ++n)

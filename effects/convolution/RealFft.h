@@ -13,11 +13,13 @@
 // divides by N.
 //
 // Internally the N real samples are viewed as N/2 complex ones (even samples real,
-// odd samples imaginary), transformed in place by radix-4 decimation in frequency
-// into bit-reversed order (when log2 (N/2) is odd, the last pass does a radix-4 and a
-// radix-2 step together on groups of 8), and split into the real spectrum by a final
-// pass that reads through a bit-reversal table. The inverse runs the same steps
-// backwards (decimation in time).
+// odd samples imaginary) and transformed by radix-4 passes of the self-sorting
+// (Stockham) decimation in frequency, which leave the result in natural order; when
+// log2 (N/2) is odd a radix-2 pass ends them. A final pass splits the complex
+// spectrum into the real one. The inverse joins the halves again and runs the same
+// passes with real and imaginary parts exchanged. The passes work on four values at
+// a time and are also compiled for AVX2, chosen at run time; the results are the same
+// either way.
 //
 // All tables and the work memory are allocated by the constructor; the transforms
 // allocate nothing. An object holds work memory, so each thread uses its own.
@@ -43,17 +45,13 @@ public:
     static bool isValidLength (int length) noexcept;
 
 private:
-    void forwardComplex() noexcept;
-    void inverseComplex() noexcept;
+    size_t workStride() const noexcept;
+    double* workArray (int index) noexcept;
 
     int length;   // N
     int half;     // M = N/2, the complex transform length
-    std::vector<double> workReal;       // [M]
-    std::vector<double> workImag;       // [M]
-    std::vector<double> stageTwiddles;  // per twiddled radix-4 pass of span L: w^j, w^2j, w^3j (j < L/4), six runs
-    std::vector<int> passSpans;         // the span L of each twiddled radix-4 pass, largest first
-    bool finalRadix2 = false;           // log2 (N/2) is odd: the passes end with a radix-2 step
-    std::vector<int> bitReversed;       // [M]
-    std::vector<double> splitCos;       // cos (2 pi k / N), k = 0 .. M/2
-    std::vector<double> splitSin;       // sin (2 pi k / N), k = 0 .. M/2
+    std::vector<double> workMemory;    // two complex work sequences of M values, real and imaginary parts apart (workArray)
+    std::vector<double> passTwiddles;  // per radix-4 pass over length n: w^p, w^2p, w^3p (p < n/4), real and imaginary runs
+    std::vector<double> splitCos;      // cos (2 pi k / N), k = 0 .. M/2
+    std::vector<double> splitSin;      // sin (2 pi k / N), k = 0 .. M/2
 };
