@@ -7,19 +7,21 @@
 
 namespace
 {
-// Four doubles side by side. Without AVX the compiler splits every operation into two
-// SSE2 ones; the functions that use it are also compiled for AVX2 and chosen at run
-// time. Each lane does exactly the arithmetic a scalar loop would, so the results do
-// not depend on that choice.
-typedef double Vec __attribute__ ((vector_size (4 * sizeof (double))));
-typedef long long Lanes __attribute__ ((vector_size (4 * sizeof (long long))));
-// The same, for loads and stores at any double's address.
-typedef double UnalignedVec __attribute__ ((vector_size (4 * sizeof (double)), aligned (alignof (double)), may_alias));
+// Two and four doubles side by side (SSE2 and AVX2 registers), and the same types for
+// loads and stores at any double's address.
+typedef double Vec2 __attribute__ ((vector_size (2 * sizeof (double))));
+typedef double Vec4 __attribute__ ((vector_size (4 * sizeof (double))));
+typedef long long Lanes2 __attribute__ ((vector_size (2 * sizeof (long long))));
+typedef long long Lanes4 __attribute__ ((vector_size (4 * sizeof (long long))));
+typedef double UnalignedVec2 __attribute__ ((vector_size (2 * sizeof (double)), aligned (alignof (double)), may_alias));
+typedef double UnalignedVec4 __attribute__ ((vector_size (4 * sizeof (double)), aligned (alignof (double)), may_alias));
 
 inline void get (const double* p, double& x) noexcept { x = *p; }
-inline void get (const double* p, Vec& x) noexcept { x = *reinterpret_cast<const UnalignedVec*> (p); }
+inline void get (const double* p, Vec2& x) noexcept { x = *reinterpret_cast<const UnalignedVec2*> (p); }
+inline void get (const double* p, Vec4& x) noexcept { x = *reinterpret_cast<const UnalignedVec4*> (p); }
 inline void put (double* p, double x) noexcept { *p = x; }
-inline void put (double* p, Vec x) noexcept { *reinterpret_cast<UnalignedVec*> (p) = x; }
+inline void put (double* p, Vec2 x) noexcept { *reinterpret_cast<UnalignedVec2*> (p) = x; }
+inline void put (double* p, Vec4 x) noexcept { *reinterpret_cast<UnalignedVec4*> (p) = x; }
 
 template <class T>
 constexpr int width = static_cast<int> (sizeof (T) / sizeof (double));
@@ -28,10 +30,11 @@ template <class T>
 inline T splat (double x) noexcept { return T {} + x; }
 
 inline double reversed (double x) noexcept { return x; }
-inline Vec reversed (Vec v) noexcept { return __builtin_shuffle (v, Lanes { 3, 2, 1, 0 }); }
+inline Vec2 reversed (Vec2 v) noexcept { return __builtin_shuffle (v, Lanes2 { 1, 0 }); }
+inline Vec4 reversed (Vec4 v) noexcept { return __builtin_shuffle (v, Lanes4 { 3, 2, 1, 0 }); }
 
-// The `width` values starting at p, loaded in descending order (p[w-1] first), so that
-// lane j holds the partner of the lane j of an ascending load.
+// The `width` values ending at lastOfThem, lane j holding lastOfThem[-j]: the
+// partners, in the other half of a spectrum, of the lanes of an ascending load.
 template <class T>
 inline T getDescending (const double* lastOfThem) noexcept
 {
@@ -50,13 +53,22 @@ inline void getInterleaved (const double* p, double& even, double& odd) noexcept
     odd = p[1];
 }
 
-inline void getInterleaved (const double* p, Vec& even, Vec& odd) noexcept
+inline void getInterleaved (const double* p, Vec2& even, Vec2& odd) noexcept
 {
-    Vec low, high;
+    Vec2 low, high;
+    get (p, low);
+    get (p + 2, high);
+    even = __builtin_shuffle (low, high, Lanes2 { 0, 2 });
+    odd = __builtin_shuffle (low, high, Lanes2 { 1, 3 });
+}
+
+inline void getInterleaved (const double* p, Vec4& even, Vec4& odd) noexcept
+{
+    Vec4 low, high;
     get (p, low);
     get (p + 4, high);
-    even = __builtin_shuffle (low, high, Lanes { 0, 2, 4, 6 });
-    odd = __builtin_shuffle (low, high, Lanes { 1, 3, 5, 7 });
+    even = __builtin_shuffle (low, high, Lanes4 { 0, 2, 4, 6 });
+    odd = __builtin_shuffle (low, high, Lanes4 { 1, 3, 5, 7 });
 }
 
 inline void putInterleaved (double* p, double even, double odd) noexcept
@@ -65,23 +77,16 @@ inline void putInterleaved (double* p, double even, double odd) noexcept
     p[1] = odd;
 }
 
-inline void putInterleaved (double* p, Vec even, Vec odd) noexcept
+inline void putInterleaved (double* p, Vec2 even, Vec2 odd) noexcept
 {
-    put (p, __builtin_shuffle (even, odd, Lanes { 0, 4, 1, 5 }));
-    put (p + 4, __builtin_shuffle (even, odd, Lanes { 2, 6, 3, 7 }));
+    put (p, __builtin_shuffle (even, odd, Lanes2 { 0, 2 }));
+    put (p + 2, __builtin_shuffle (even, odd, Lanes2 { 1, 3 }));
 }
 
-// rows[i] lane j <-> rows[j] lane i.
-inline void transpose (Vec (&rows)[4]) noexcept
+inline void putInterleaved (double* p, Vec4 even, Vec4 odd) noexcept
 {
-    const Vec t0 = __builtin_shuffle (rows[0], rows[1], Lanes { 0, 4, 2, 6 });
-    const Vec t1 = __builtin_shuffle (rows[0], rows[1], Lanes { 1, 5, 3, 7 });
-    const Vec t2 = __builtin_shuffle (rows[2], rows[3], Lanes { 0, 4, 2, 6 });
-    const Vec t3 = __builtin_shuffle (rows[2], rows[3], Lanes { 1, 5, 3, 7 });
-    rows[0] = __builtin_shuffle (t0, t2, Lanes { 0, 1, 4, 5 });
-    rows[1] = __builtin_shuffle (t1, t3, Lanes { 0, 1, 4, 5 });
-    rows[2] = __builtin_shuffle (t0, t2, Lanes { 2, 3, 6, 7 });
-    rows[3] = __builtin_shuffle (t1, t3, Lanes { 2, 3, 6, 7 });
+    put (p, __builtin_shuffle (even, odd, Lanes4 { 0, 4, 1, 5 }));
+    put (p + 4, __builtin_shuffle (even, odd, Lanes4 { 2, 6, 3, 7 }));
 }
 
 // A complex sequence as two arrays.
@@ -133,6 +138,28 @@ struct PassTwiddles
     const double* real (int r) const noexcept { return table + (2 * r - 2) * quarter; }
     const double* imag (int r) const noexcept { return table + (2 * r - 1) * quarter; }
 };
+
+// Stores rows[r] lane j at out[4 j + r] (r < 4, j < width): the four results of
+// `width` consecutive p side by side.
+inline void putTransposed (double* out, const Vec2 (&rows)[4]) noexcept
+{
+    put (out, __builtin_shuffle (rows[0], rows[1], Lanes2 { 0, 2 }));
+    put (out + 2, __builtin_shuffle (rows[2], rows[3], Lanes2 { 0, 2 }));
+    put (out + 4, __builtin_shuffle (rows[0], rows[1], Lanes2 { 1, 3 }));
+    put (out + 6, __builtin_shuffle (rows[2], rows[3], Lanes2 { 1, 3 }));
+}
+
+inline void putTransposed (double* out, const Vec4 (&rows)[4]) noexcept
+{
+    const Vec4 t0 = __builtin_shuffle (rows[0], rows[1], Lanes4 { 0, 4, 2, 6 });
+    const Vec4 t1 = __builtin_shuffle (rows[0], rows[1], Lanes4 { 1, 5, 3, 7 });
+    const Vec4 t2 = __builtin_shuffle (rows[2], rows[3], Lanes4 { 0, 4, 2, 6 });
+    const Vec4 t3 = __builtin_shuffle (rows[2], rows[3], Lanes4 { 1, 5, 3, 7 });
+    put (out, __builtin_shuffle (t0, t2, Lanes4 { 0, 1, 4, 5 }));
+    put (out + 4, __builtin_shuffle (t1, t3, Lanes4 { 0, 1, 4, 5 }));
+    put (out + 8, __builtin_shuffle (t0, t2, Lanes4 { 2, 3, 6, 7 }));
+    put (out + 12, __builtin_shuffle (t1, t3, Lanes4 { 2, 3, 6, 7 }));
+}
 
 // One radix-4 pass of the self-sorting (Stockham) decimation in frequency: the data
 // are s interleaved sub-sequences of length n, x_q[j] = in[q + s j]; the pass turns
@@ -213,13 +240,15 @@ inline Split remainingPasses (Split x, Split y, const double* twiddles, int n, i
 struct InterleavedSource
 {
     const double* samples;
-    void get (int j, Vec& re, Vec& im) const noexcept { getInterleaved (samples + 2 * j, re, im); }
+    template <class V>
+    void get (int j, V& re, V& im) const noexcept { getInterleaved (samples + 2 * j, re, im); }
 };
 
 struct SplitSource
 {
     Split data;
-    void get (int j, Vec& re, Vec& im) const noexcept
+    template <class V>
+    void get (int j, V& re, V& im) const noexcept
     {
         ::get (data.re + j, re);
         ::get (data.im + j, im);
@@ -227,32 +256,27 @@ struct SplitSource
 };
 
 // The first pass (stride 1, n = M) vectorised across p instead: the four results of
-// each p belong side by side, so each group of four p is transposed before storing.
-// Needs M >= 16.
-template <class Source>
+// each p belong side by side, so each group of p is transposed before storing. Needs
+// M / 4 to be a multiple of the width.
+template <class V, class Source>
 inline void firstPass (Source source, Split out, PassTwiddles tw, int n) noexcept
 {
     const int n1 = n / 4;
-    for (int p = 0; p < n1; p += 4)
+    for (int p = 0; p < n1; p += width<V>)
     {
-        Quad<Vec> v;
+        Quad<V> v;
         for (int t = 0; t < 4; ++t)
             source.get (p + t * n1, v.re[t], v.im[t]);
         butterfly (v);
         for (int r = 1; r < 4; ++r)
         {
-            Vec wr, wi;
+            V wr, wi;
             get (tw.real (r) + p, wr);
             get (tw.imag (r) + p, wi);
             rotate (v.re[r], v.im[r], wr, wi);
         }
-        transpose (v.re);
-        transpose (v.im);
-        for (int j = 0; j < 4; ++j)
-        {
-            put (out.re + 4 * (p + j), v.re[j]);
-            put (out.im + 4 * (p + j), v.im[j]);
-        }
+        putTransposed (out.re + 4 * p, v.re);
+        putTransposed (out.im + 4 * p, v.im);
     }
 }
 
@@ -302,14 +326,14 @@ inline void joinBins (const double* in, Split z, const double* cosines, const do
     putDescending (z.im + m - k, orr - ei);
 }
 
-// Calls body<Vec> for as many whole groups of four from `first` on as fit below `end`,
-// then body<double> for the rest.
-template <class Body>
+// Calls body (V, k) for as many whole groups of `width` from `first` on as fit below
+// `end`, then body (double, k) for the rest.
+template <class V, class Body>
 inline void forRange (int first, int end, Body body) noexcept
 {
     int k = first;
-    for (; k + 4 <= end; k += 4)
-        body (Vec {}, k);
+    for (; k + width<V> <= end; k += width<V>)
+        body (V {}, k);
     for (; k < end; ++k)
         body (0.0, k);
 }
@@ -322,20 +346,104 @@ std::pair<double, double> unitCircle (long long k, long long n)
 }
 } // namespace
 
+// What a transform works with.
+struct RealFftTables
+{
+    int m;       // M = N/2
+    Split a, b;  // the two work sequences
+    const double* passTwiddles;
+    const double* cosines;
+    const double* sines;
+};
+
+namespace
+{
+// The complex transform of M values of `source`, the first pass writing into x;
+// returns the buffer holding the result (x or y).
+template <class V, class Source>
+Split complexTransform (Source source, Split x, Split y, int m, const double* twiddles) noexcept
+{
+    // The vector passes need M / 4 to be a multiple of the width, and stride 4 at least.
+    if (m / 4 >= width<V> && (m / 4) % width<V> == 0)
+    {
+        firstPass<V> (source, x, PassTwiddles { twiddles, m / 4 }, m);
+        return remainingPasses<V> (x, y, twiddles + 6 * (m / 4), m / 4, 4);
+    }
+    for (int j = 0; j < m; ++j)
+        source.get (j, x.re[j], x.im[j]);
+    return remainingPasses<double> (x, y, twiddles, m, 1);
+}
+
+template <class V>
+inline void forwardTransform (const RealFftTables& t, double* spectrum, const double* samples) noexcept
+{
+    const int m = t.m;
+    const Split z = complexTransform<V> (InterleavedSource { samples }, t.a, t.b, m, t.passTwiddles);
+
+    double* out = spectrum;
+    out[0] = z.re[0] + z.im[0];
+    out[m] = z.re[0] - z.im[0];
+    forRange<V> (1, m / 2, [&] (auto lane, int k) { splitBins<decltype (lane)> (z, out, t.cosines, t.sines, m, k); });
+    // Bin M/2: W^(M/2) = -i makes X[M/2] = conj Z[M/2].
+    out[m / 2] = z.re[m / 2];
+    out[m + m / 2] = -z.im[m / 2];
+}
+
+template <class V>
+inline void inverseTransform (const RealFftTables& t, const double* spectrum, double* samples) noexcept
+{
+    const int m = t.m;
+    const double* in = spectrum;
+    const Split a = t.a;
+    a.re[0] = in[0] + in[m];
+    a.im[0] = in[0] - in[m];
+    forRange<V> (1, m / 2, [&] (auto lane, int k) { joinBins<decltype (lane)> (in, a, t.cosines, t.sines, m, k); });
+    a.re[m / 2] = 2.0 * in[m / 2];
+    a.im[m / 2] = -2.0 * in[m + m / 2];
+
+    // The inverse transform is the forward one with the real and imaginary parts
+    // exchanged on the way in and on the way out.
+    const Split swappedA { a.im, a.re }, swappedB { t.b.im, t.b.re };
+    const Split z = complexTransform<V> (SplitSource { swappedA }, swappedB, swappedA, m, t.passTwiddles);
+
+    forRange<V> (0, m, [&] (auto lane, int n) {
+        decltype (lane) re, im;
+        get (z.im + n, re);
+        get (z.re + n, im);
+        putInterleaved (samples + 2 * n, re, im);
+    });
+}
+
+__attribute__ ((target ("avx2"), flatten)) void forwardWide (const RealFftTables& t, double* spectrum, const double* samples) noexcept
+{
+    forwardTransform<Vec4> (t, spectrum, samples);
+}
+
+__attribute__ ((target ("avx2"), flatten)) void inverseWide (const RealFftTables& t, const double* spectrum, double* samples) noexcept
+{
+    inverseTransform<Vec4> (t, spectrum, samples);
+}
+
+__attribute__ ((flatten)) void forwardBaseline (const RealFftTables& t, double* spectrum, const double* samples) noexcept
+{
+    forwardTransform<Vec2> (t, spectrum, samples);
+}
+
+__attribute__ ((flatten)) void inverseBaseline (const RealFftTables& t, const double* spectrum, double* samples) noexcept
+{
+    inverseTransform<Vec2> (t, spectrum, samples);
+}
+
+bool processorHasAvx2() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}
+} // namespace
+
 size_t RealFft::workStride() const noexcept
 {
     return (static_cast<size_t> (half) + 7) / 8 * 8;
-}
-
-// Four arrays of M doubles, each starting on a 64-byte boundary (workMemory has room
-// for the shift; a copied object finds its own).
-double* RealFft::workArray (int index) noexcept
-{
-    auto* base = workMemory.data();
-    const auto misalignment = reinterpret_cast<std::uintptr_t> (base) % 64;
-    if (misalignment != 0)
-        base += (64 - misalignment) / sizeof (double);
-    return base + static_cast<size_t> (index) * workStride();
 }
 
 bool RealFft::isValidLength (int value) noexcept
@@ -343,8 +451,8 @@ bool RealFft::isValidLength (int value) noexcept
     return value >= 4 && value <= (1 << 24) && (value & (value - 1)) == 0;
 }
 
-RealFft::RealFft (int lengthToUse)
-    : length (lengthToUse), half (lengthToUse / 2)
+RealFft::RealFft (int lengthToUse, Instructions instructions)
+    : length (lengthToUse), half (lengthToUse / 2), wide (instructions == Instructions::best && processorHasAvx2())
 {
     if (! isValidLength (lengthToUse))
         throw std::invalid_argument ("RealFft: the length must be a power of two of at least 4");
@@ -376,71 +484,36 @@ RealFft::RealFft (int lengthToUse)
     }
 }
 
-__attribute__ ((target_clones ("avx2", "default"), flatten)) void RealFft::doFft (double* spectrum, const double* samples) noexcept
+RealFftTables RealFft::tables() noexcept
 {
-    const int m = half;
-    const Split a { workArray (0), workArray (1) }, b { workArray (2), workArray (3) };
-    Split z;
-    if (m >= 16)
-    {
-        firstPass (InterleavedSource { samples }, a, PassTwiddles { passTwiddles.data(), m / 4 }, m);
-        z = remainingPasses<Vec> (a, b, passTwiddles.data() + 6 * (m / 4), m / 4, 4);
-    }
-    else
-    {
-        for (int j = 0; j < m; ++j)
-            getInterleaved (samples + 2 * j, a.re[j], a.im[j]);
-        z = remainingPasses<double> (a, b, passTwiddles.data(), m, 1);
-    }
-
-    double* out = spectrum;
-    out[0] = z.re[0] + z.im[0];
-    out[m] = z.re[0] - z.im[0];
-    const double* cosines = splitCos.data();
-    const double* sines = splitSin.data();
-    forRange (1, m / 2, [&] (auto lane, int k) { splitBins<decltype (lane)> (z, out, cosines, sines, m, k); });
-    // Bin M/2: W^(M/2) = -i makes X[M/2] = conj Z[M/2].
-    out[m / 2] = z.re[m / 2];
-    out[m + m / 2] = -z.im[m / 2];
+    // Four arrays of M doubles, each starting on a 64-byte boundary (workMemory has
+    // room for the shift; a copied object finds its own).
+    auto* base = workMemory.data();
+    const auto misalignment = reinterpret_cast<std::uintptr_t> (base) % 64;
+    if (misalignment != 0)
+        base += (64 - misalignment) / sizeof (double);
+    const size_t stride = workStride();
+    return { half, { base, base + stride }, { base + 2 * stride, base + 3 * stride },
+             passTwiddles.data(), splitCos.data(), splitSin.data() };
 }
 
-__attribute__ ((target_clones ("avx2", "default"), flatten)) void RealFft::doIfft (const double* spectrum, double* samples) noexcept
+void RealFft::doFft (double* spectrum, const double* samples) noexcept
 {
-    const int m = half;
-    const Split a { workArray (0), workArray (1) }, b { workArray (2), workArray (3) };
-
-    const double* in = spectrum;
-    a.re[0] = in[0] + in[m];
-    a.im[0] = in[0] - in[m];
-    const double* cosines = splitCos.data();
-    const double* sines = splitSin.data();
-    forRange (1, m / 2, [&] (auto lane, int k) { joinBins<decltype (lane)> (in, a, cosines, sines, m, k); });
-    a.re[m / 2] = 2.0 * in[m / 2];
-    a.im[m / 2] = -2.0 * in[m + m / 2];
-
-    // The inverse transform is the forward one with the real and imaginary parts
-    // exchanged on the way in and on the way out.
-    const Split swappedA { a.im, a.re }, swappedB { b.im, b.re };
-    Split z;
-    if (m >= 16)
-    {
-        firstPass (SplitSource { swappedA }, swappedB, PassTwiddles { passTwiddles.data(), m / 4 }, m);
-        z = remainingPasses<Vec> (swappedB, swappedA, passTwiddles.data() + 6 * (m / 4), m / 4, 4);
-    }
+    if (wide)
+        forwardWide (tables(), spectrum, samples);
     else
-    {
-        z = remainingPasses<double> (swappedA, swappedB, passTwiddles.data(), m, 1);
-    }
-
-    forRange (0, m, [&] (auto lane, int n) {
-        decltype (lane) re, im;
-        get (z.im + n, re);
-        get (z.re + n, im);
-        putInterleaved (samples + 2 * n, re, im);
-    });
+        forwardBaseline (tables(), spectrum, samples);
 }
 
-__attribute__ ((target_clones ("avx2", "default"))) void RealFft::rescale (double* samples) const noexcept
+void RealFft::doIfft (const double* spectrum, double* samples) noexcept
+{
+    if (wide)
+        inverseWide (tables(), spectrum, samples);
+    else
+        inverseBaseline (tables(), spectrum, samples);
+}
+
+void RealFft::rescale (double* samples) const noexcept
 {
     const double scale = 1.0 / static_cast<double> (length);
     for (int n = 0; n < length; ++n)

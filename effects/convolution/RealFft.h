@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+struct RealFftTables;
+
 // Discrete Fourier transform of a real sequence of power-of-two length N.
 //
 // Spectrum layout ("packed real"): element 0 holds the real value of bin 0, element
@@ -17,17 +19,27 @@
 // (Stockham) decimation in frequency, which leave the result in natural order; when
 // log2 (N/2) is odd a radix-2 pass ends them. A final pass splits the complex
 // spectrum into the real one. The inverse joins the halves again and runs the same
-// passes with real and imaginary parts exchanged. The passes work on four values at
-// a time and are also compiled for AVX2, chosen at run time; the results are the same
-// either way.
+// passes with real and imaginary parts exchanged. The passes work on several values
+// at a time: two with the SSE2 every x86-64 processor has, four with AVX2 where the
+// processor offers it (checked at construction). Each value gets exactly the same
+// arithmetic either way, so the results do not depend on the choice.
 //
 // All tables and the work memory are allocated by the constructor; the transforms
 // allocate nothing. An object holds work memory, so each thread uses its own.
 class RealFft
 {
 public:
+    enum class Instructions
+    {
+        best,     // AVX2 where the processor has it, SSE2 otherwise
+        baseline  // SSE2 only
+    };
+
     // length: a power of two, 4 or more. Anything else throws std::invalid_argument.
-    explicit RealFft (int length);
+    explicit RealFft (int length, Instructions instructions = Instructions::best);
+
+    // Whether this object uses the AVX2 code.
+    bool usesWideInstructions() const noexcept { return wide; }
 
     int size() const noexcept { return length; }
 
@@ -45,11 +57,12 @@ public:
     static bool isValidLength (int length) noexcept;
 
 private:
+    RealFftTables tables() noexcept;
     size_t workStride() const noexcept;
-    double* workArray (int index) noexcept;
 
     int length;   // N
     int half;     // M = N/2, the complex transform length
+    bool wide = false;                 // AVX2 code
     std::vector<double> workMemory;    // two complex work sequences of M values, real and imaginary parts apart (workArray)
     std::vector<double> passTwiddles;  // per radix-4 pass over length n: w^p, w^2p, w^3p (p < n/4), real and imaginary runs
     std::vector<double> splitCos;      // cos (2 pi k / N), k = 0 .. M/2

@@ -11,11 +11,12 @@
 namespace
 {
 // One forward and one inverse transform of the given length, with the 1/N rescale
-// the convolution applies after every inverse.
+// the convolution applies after every inverse; range(1) = 1 holds the transform to
+// the SSE2 code every x86-64 processor runs (0: AVX2 where the processor has it).
 void fftForwardInversePair (benchmark::State& state)
 {
     const int length = static_cast<int> (state.range (0));
-    RealFft fft (length);
+    RealFft fft (length, state.range (1) != 0 ? RealFft::Instructions::baseline : RealFft::Instructions::best);
     std::mt19937 generator (1);
     std::uniform_real_distribution<double> value (-1.0, 1.0);
     std::vector<double> samples (static_cast<size_t> (length)), spectrum (static_cast<size_t> (length));
@@ -32,7 +33,9 @@ void fftForwardInversePair (benchmark::State& state)
     state.counters["time_per_pair"] = benchmark::Counter (static_cast<double> (state.iterations()),
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (fftForwardInversePair)->Arg (128)->Arg (256)->Arg (1024)->Arg (2048);
+BENCHMARK (fftForwardInversePair)
+    ->ArgNames ({ "length", "sse2_only" })
+    ->ArgsProduct ({ { 128, 256, 1024, 2048 }, { 0, 1 } });
 
 std::vector<double> cabinetLikeResponse()
 {

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <random>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -93,57 +96,62 @@ double relativeError (const Vector& actual, const Vector& expected)
     return maxDiff / maxRef;
 }
 
-constexpr double tolerance = 1.0e-12;
-
-class RealFftLength : public ::testing::TestWithParam<int>
+// A transform of length N rounds about log2 N times on the way; the passes stay
+// below half an ulp per step, so twice that is a tight bound that a wrong twiddle, a
+// wrong sign or a missing scale exceeds by orders of magnitude.
+double tolerance (int length)
 {
+    return 2.0 * std::numeric_limits<double>::epsilon() * std::log2 (static_cast<double> (length));
+}
+
+using Instructions = RealFft::Instructions;
+
+// Every length with both instruction sets (where the processor has the wider one, the
+// "best" object uses it).
+class RealFftLength : public ::testing::TestWithParam<std::tuple<int, Instructions>>
+{
+protected:
+    int n = std::get<0> (GetParam());
+    RealFft fft { n, std::get<1> (GetParam()) };
 };
 
 TEST_P (RealFftLength, ForwardMatchesDirectDft)
 {
-    const int n = GetParam();
-    RealFft fft (n);
     ASSERT_EQ (fft.size(), n);
     for (unsigned seed : { 1u, 2u, 3u })
     {
         const auto x = randomSignal (n, seed);
         Vector spectrum (static_cast<size_t> (n));
         fft.doFft (spectrum.data(), x.data());
-        EXPECT_LT (relativeError (spectrum, naivePackedDft (x)), tolerance) << "seed " << seed;
+        EXPECT_LT (relativeError (spectrum, naivePackedDft (x)), tolerance (n)) << "seed " << seed;
     }
 }
 
 TEST_P (RealFftLength, InverseMatchesDirectInverseUnscaled)
 {
-    const int n = GetParam();
-    RealFft fft (n);
     for (unsigned seed : { 4u, 5u })
     {
         const auto spectrum = randomSignal (n, seed);  // any packed spectrum is a valid one
         Vector samples (static_cast<size_t> (n));
         fft.doIfft (spectrum.data(), samples.data());
-        EXPECT_LT (relativeError (samples, naivePackedInverse (spectrum)), tolerance) << "seed " << seed;
+        EXPECT_LT (relativeError (samples, naivePackedInverse (spectrum)), tolerance (n)) << "seed " << seed;
     }
 }
 
 TEST_P (RealFftLength, RoundTripInPlaceWithRescale)
 {
-    const int n = GetParam();
-    RealFft fft (n);
     const auto x = randomSignal (n, 6u);
     auto buffer = x;
     fft.doFft (buffer.data(), buffer.data());
     fft.doIfft (buffer.data(), buffer.data());
     fft.rescale (buffer.data());
-    EXPECT_LT (relativeError (buffer, x), tolerance);
+    EXPECT_LT (relativeError (buffer, x), tolerance (n));
 }
 
 TEST_P (RealFftLength, PureTonesLandInTheirBins)
 {
     // cos at bin k: real part N/2 at element k; sin at bin k: imaginary part -N/2 at
     // element N/2 + k; nothing anywhere else.
-    const int n = GetParam();
-    RealFft fft (n);
     const double pi = 3.14159265358979323846;
     for (int k : { 1, n / 4, n / 2 - 1 })
     {
@@ -166,7 +174,26 @@ TEST_P (RealFftLength, PureTonesLandInTheirBins)
 
 // The product's lengths (128, 256, 1024, 2048) and the small ones that exercise the
 // radix-2 and radix-4 final passes and their twiddled passes.
-INSTANTIATE_TEST_SUITE_P (Lengths, RealFftLength, ::testing::Values (4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096));
+TEST_P (RealFftLength, BothInstructionSetsGiveIdenticalResults)
+{
+    RealFft baseline (n, Instructions::baseline);
+    EXPECT_FALSE (baseline.usesWideInstructions());
+    const auto x = randomSignal (n, 8u);
+    Vector spectrum (static_cast<size_t> (n)), baselineSpectrum (static_cast<size_t> (n));
+    fft.doFft (spectrum.data(), x.data());
+    baseline.doFft (baselineSpectrum.data(), x.data());
+    EXPECT_EQ (spectrum, baselineSpectrum);
+    Vector samples (static_cast<size_t> (n)), baselineSamples (static_cast<size_t> (n));
+    fft.doIfft (spectrum.data(), samples.data());
+    baseline.doIfft (spectrum.data(), baselineSamples.data());
+    EXPECT_EQ (samples, baselineSamples);
+}
+
+// The product's lengths (128, 256, 1024, 2048) and the small ones that exercise the
+// scalar passes, the radix-2 last pass and the vector passes' smallest cases.
+INSTANTIATE_TEST_SUITE_P (Lengths, RealFftLength,
+                          ::testing::Combine (::testing::Values (4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096),
+                                              ::testing::Values (Instructions::best, Instructions::baseline)));
 
 TEST (RealFft, RefusesLengthsThatAreNotPowersOfTwo)
 {
@@ -186,5 +213,17 @@ TEST (RealFft, TwoObjectsOfTheSameLengthGiveIdenticalResults)
     second.doFft (b.data(), x.data());
     first.doFft (a.data(), x.data());  // repeat use of the same object changes nothing
     EXPECT_EQ (a, b);
+}
+
+TEST (RealFft, ACopyWorksOnItsOwnMemory)
+{
+    const auto x = randomSignal (256, 9u);
+    Vector expected (256), actual (256);
+    RealFft (256).doFft (expected.data(), x.data());
+    auto original = std::make_unique<RealFft> (256);
+    RealFft copy (*original);
+    original.reset();
+    copy.doFft (actual.data(), x.data());
+    EXPECT_EQ (actual, expected);
 }
 } // namespace
