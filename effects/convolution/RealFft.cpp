@@ -199,7 +199,46 @@ inline void stridedPass (Split in, Split out, PassTwiddles tw, int n, int s) noe
     }
 }
 
-// The last step of an odd power of two: sub-sequences of length 2.
+// The last pass of an odd power of two: sub-sequences of length 8, each transformed
+// whole (a radix-4 step with the twiddles of length 8, then a radix-2 step), so that
+// the data are read and written once for both steps.
+template <class T>
+inline void radix8Pass (Split in, Split out, int s) noexcept
+{
+    const T h = splat<T> (0.70710678118654752440084436210485);
+    for (int q = 0; q < s; q += width<T>)
+    {
+        Quad<T> even, odd;
+        for (int t = 0; t < 4; ++t)
+        {
+            get (in.re + q + s * (2 * t), even.re[t]);
+            get (in.im + q + s * (2 * t), even.im[t]);
+            get (in.re + q + s * (2 * t + 1), odd.re[t]);
+            get (in.im + q + s * (2 * t + 1), odd.im[t]);
+        }
+        butterfly (even);
+        butterfly (odd);
+        // odd[r] times exp (-i pi r / 4)
+        const T r1 = h * (odd.re[1] + odd.im[1]), i1 = h * (odd.im[1] - odd.re[1]);
+        const T r2 = odd.im[2], i2 = -odd.re[2];
+        const T r3 = h * (odd.im[3] - odd.re[3]), i3 = -h * (odd.re[3] + odd.im[3]);
+        odd.re[1] = r1;
+        odd.im[1] = i1;
+        odd.re[2] = r2;
+        odd.im[2] = i2;
+        odd.re[3] = r3;
+        odd.im[3] = i3;
+        for (int r = 0; r < 4; ++r)
+        {
+            put (out.re + q + s * r, even.re[r] + odd.re[r]);
+            put (out.im + q + s * r, even.im[r] + odd.im[r]);
+            put (out.re + q + s * (r + 4), even.re[r] - odd.re[r]);
+            put (out.im + q + s * (r + 4), even.im[r] - odd.im[r]);
+        }
+    }
+}
+
+// The last step of the smallest odd powers of two: sub-sequences of length 2.
 template <class T>
 inline void radix2Pass (Split in, Split out, int s) noexcept
 {
@@ -222,13 +261,18 @@ inline void radix2Pass (Split in, Split out, int s) noexcept
 template <class T>
 inline Split remainingPasses (Split x, Split y, const double* twiddles, int n, int s) noexcept
 {
-    for (; n >= 4; n /= 4, s *= 4)
+    for (; n >= 4 && n != 8; n /= 4, s *= 4)
     {
         stridedPass<T> (x, y, PassTwiddles { twiddles, n / 4 }, n, s);
         twiddles += 6 * (n / 4);
         std::swap (x, y);
     }
-    if (n == 2)
+    if (n == 8)
+    {
+        radix8Pass<T> (x, y, s);
+        std::swap (x, y);
+    }
+    else if (n == 2)
     {
         radix2Pass<T> (x, y, s);
         std::swap (x, y);
@@ -363,8 +407,9 @@ namespace
 template <class V, class Source>
 Split complexTransform (Source source, Split x, Split y, int m, const double* twiddles) noexcept
 {
-    // The vector passes need M / 4 to be a multiple of the width, and stride 4 at least.
-    if (m / 4 >= width<V> && (m / 4) % width<V> == 0)
+    // The vector passes need M / 4 to be a multiple of the width. Both widths take the
+    // same path for every length, so that they compute the same way.
+    if (m >= 16)
     {
         firstPass<V> (source, x, PassTwiddles { twiddles, m / 4 }, m);
         return remainingPasses<V> (x, y, twiddles + 6 * (m / 4), m / 4, 4);
