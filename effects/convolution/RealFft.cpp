@@ -238,7 +238,7 @@ inline void radix8Pass (Split in, Split out, int s) noexcept
     }
 }
 
-// The last step of the smallest odd powers of two: sub-sequences of length 2.
+// The one pass of the length M = 2.
 template <class T>
 inline void radix2Pass (Split in, Split out, int s) noexcept
 {
@@ -504,7 +504,8 @@ RealFft::RealFft (int lengthToUse, Instructions instructions)
 
     workMemory.assign (4 * workStride() + 8, 0.0);
 
-    for (int n = half; n >= 4; n /= 4)
+    // The radix-4 passes: n = M, M/4, ... down to 4, or down to 16 before the radix-8 pass.
+    for (int n = half; n >= 4 && n != 8; n /= 4)
     {
         const int quarter = n / 4;
         const size_t start = passTwiddles.size();

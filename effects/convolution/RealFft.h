@@ -17,7 +17,7 @@ struct RealFftTables;
 // Internally the N real samples are viewed as N/2 complex ones (even samples real,
 // odd samples imaginary) and transformed by radix-4 passes of the self-sorting
 // (Stockham) decimation in frequency, which leave the result in natural order; when
-// log2 (N/2) is odd a radix-2 pass ends them. A final pass splits the complex
+// log2 (N/2) is odd a radix-8 pass ends them. A final pass splits the complex
 // spectrum into the real one. The inverse joins the halves again and runs the same
 // passes with real and imaginary parts exchanged. The passes work on several values
 // at a time: two with the SSE2 every x86-64 processor has, four with AVX2 where the
@@ -63,8 +63,8 @@ private:
     int length;   // N
     int half;     // M = N/2, the complex transform length
     bool wide = false;                 // AVX2 code
-    std::vector<double> workMemory;    // two complex work sequences of M values, real and imaginary parts apart (workArray)
-    std::vector<double> passTwiddles;  // per radix-4 pass over length n: w^p, w^2p, w^3p (p < n/4), real and imaginary runs
+    std::vector<double> workMemory;    // two complex work sequences of M values, real and imaginary parts apart (see tables)
+    std::vector<double> passTwiddles;  // per radix-4 pass over sub-sequences of length n: w^p, w^2p, w^3p (p < n/4), real and imaginary runs
     std::vector<double> splitCos;      // cos (2 pi k / N), k = 0 .. M/2
     std::vector<double> splitSin;      // sin (2 pi k / N), k = 0 .. M/2
 };
