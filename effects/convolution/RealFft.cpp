@@ -486,9 +486,12 @@ bool processorHasAvx2() noexcept
 }
 } // namespace
 
+// With M of 512 or more, arrays of M doubles side by side would all start at the same
+// offset modulo 4 KiB, and a pass's loads from one would keep waiting on its stores
+// to another at the same low address bits; three cache lines between them avoid that.
 size_t RealFft::workStride() const noexcept
 {
-    return (static_cast<size_t> (half) + 7) / 8 * 8;
+    return (static_cast<size_t> (half) + 7) / 8 * 8 + 24;
 }
 
 bool RealFft::isValidLength (int value) noexcept
