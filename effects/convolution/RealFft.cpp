@@ -479,6 +479,26 @@ __attribute__ ((flatten)) void inverseBaseline (const RealFftTables& t, const do
     inverseTransform<Vec2> (t, spectrum, samples);
 }
 
+template <class V>
+inline void scale (double* values, int count, double factor) noexcept
+{
+    forRange<V> (0, count, [&] (auto lane, int n) {
+        decltype (lane) x;
+        get (values + n, x);
+        put (values + n, x * splat<decltype (lane)> (factor));
+    });
+}
+
+__attribute__ ((target ("avx2"), flatten)) void scaleWide (double* values, int count, double factor) noexcept
+{
+    scale<Vec4> (values, count, factor);
+}
+
+__attribute__ ((flatten)) void scaleBaseline (double* values, int count, double factor) noexcept
+{
+    scale<Vec2> (values, count, factor);
+}
+
 bool processorHasAvx2() noexcept
 {
     __builtin_cpu_init();
@@ -565,6 +585,8 @@ void RealFft::doIfft (const double* spectrum, double* samples) noexcept
 void RealFft::rescale (double* samples) const noexcept
 {
     const double scale = 1.0 / static_cast<double> (length);
-    for (int n = 0; n < length; ++n)
-        samples[n] *= scale;
+    if (wide)
+        scaleWide (samples, length, scale);
+    else
+        scaleBaseline (samples, length, scale);
 }

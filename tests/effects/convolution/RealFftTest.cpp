@@ -187,6 +187,9 @@ TEST_P (RealFftLength, BothInstructionSetsGiveIdenticalResults)
     fft.doIfft (spectrum.data(), samples.data());
     baseline.doIfft (spectrum.data(), baselineSamples.data());
     EXPECT_EQ (samples, baselineSamples);
+    fft.rescale (samples.data());
+    baseline.rescale (baselineSamples.data());
+    EXPECT_EQ (samples, baselineSamples);
 }
 
 // The product's lengths (128, 256, 1024, 2048) and the small ones that exercise the
