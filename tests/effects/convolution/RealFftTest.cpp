@@ -96,9 +96,9 @@ double relativeError (const Vector& actual, const Vector& expected)
     return maxDiff / maxRef;
 }
 
-// A transform of length N rounds about log2 N times on the way; the passes stay
-// below half an ulp per step, so twice that is a tight bound that a wrong twiddle, a
-// wrong sign or a missing scale exceeds by orders of magnitude.
+// A transform of length N rounds about log2 N times on the way; its errors stay below
+// 0.5 eps log2 N at every length, so 2 eps log2 N is a tight bound, one that a twiddle
+// off by 1e-13, a wrong sign or a missing scale exceeds many times over.
 double tolerance (int length)
 {
     return 2.0 * std::numeric_limits<double>::epsilon() * std::log2 (static_cast<double> (length));
