@@ -136,7 +136,7 @@ bool EditorFileActions::presetWasLoaded (int loadResult) noexcept
 
 juce::String EditorFileActions::newerVersionMessage (const juce::String& presetPath)
 {
-    return presetPath.quoted() + "\n" + "was made using a newer version of " + "Hollowmere Saltmeran" + "." + "\n"
+    return presetPath.quoted() + "\nwas made using a newer version of Hollowmere Saltmeran.\n"
            + "To use this preset correctly, please install the newest version from: " + downloadAddress();
 }
 

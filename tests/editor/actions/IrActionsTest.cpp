@@ -89,6 +89,16 @@ TEST_F (IrActions, PickedFileIsCheckedBeforeItIsHandedOver)
     }
 }
 
+TEST_F (IrActions, FilePickedBesideAMissingResponseIsShownAsPresent)
+{
+    const auto room = writeWav (irFolder.getChildFile ("Room.wav"));
+    inUse.deleteFile();
+    irMenu.setIrFile (inUse.getFullPathName()); // the missing response, in grey
+    ASSERT_EQ (irMenu.findColour (juce::Label::textColourId), juce::Colour (TalvenIrMenu::missingTextColour));
+    pickIr (room);
+    expectAccepted (room);
+}
+
 TEST_F (IrActions, RefusedFilePickedAgainIsRefusedAgain)
 {
     const auto notes = writeText (irFolder.getChildFile ("Notes.wav"), "not a wav");

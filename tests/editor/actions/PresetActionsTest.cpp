@@ -113,6 +113,22 @@ TEST_F (PresetActions, RefusedPresetPickedAgainIsTriedAgain)
     EXPECT_EQ (processor.getPresetPath(), "Before.tsp");
 }
 
+TEST_F (PresetActions, SamePresetPickedAgainLoadsOnlyAfterItWasMarkedModified)
+{
+    writePreset ("Crunch.tsp", 0.75f);
+    pickPreset ("Crunch.tsp");
+    EXPECT_FLOAT_EQ (gain_(), 0.75f);
+
+    setGain (0.5f);
+    pickPreset ("Crunch.tsp"); // the menu already shows it: nothing is loaded
+    EXPECT_FLOAT_EQ (gain_(), 0.5f);
+
+    presetMenu.markModified(); // "Crunch*": choosing it changes the text back
+    pickPreset ("Crunch.tsp");
+    EXPECT_FLOAT_EQ (gain_(), 0.75f);
+    EXPECT_EQ (presetMenu.getText(), "Crunch");
+}
+
 TEST_F (PresetActions, SavePresetAfterARefusedPresetWritesThePresetInUse)
 {
     // Before the mend the refused file became the preset path, and "Save Preset" offered
