@@ -12,12 +12,16 @@
 class AntiAliasFilter
 {
 public:
-    // Input and output history of one channel, most recent sample first.
-    struct History
+    // Input and output history, most recent sample first: of one channel (double), or
+    // of both side by side (Pair).
+    template <typename V>
+    struct HistoryOf
     {
-        double x[6] {};  // x1..x6
-        double y[6] {};  // y1..y6
+        V x[6] {};  // x1..x6
+        V y[6] {};  // y1..y6
     };
+    using History = HistoryOf<double>;
+    typedef double Pair __attribute__ ((vector_size (2 * sizeof (double))));
 
     // Starts at 44100 Hz, mode 3, clear histories and the coefficients of that setting,
     // so a filter that is never configured is still a stable unity-gain lowpass.
@@ -29,6 +33,15 @@ public:
     double processLeft (double x) noexcept { return step (x, stateLeft); }
     double processRight (double x) noexcept { return step (x, stateRight); }
     void processInPlace (double* x) noexcept { *x = processLeft (*x); }
+
+    // Two-times oversampling of a block as the processor drives it, narrowed to float:
+    //   interpolate: up[2j] = processLeft (2 x in[j]), up[2j + 1] = processLeft (0);
+    //   decimate:    out[j] = processLeft (up[2j]), then processLeft (up[2j + 1]).
+    // With a second channel (right and its buffer not null) the right history does the
+    // same for it in the same loop, both channels side by side; every value is exactly
+    // what the one-channel calls give.
+    void interpolate (const float* left, const float* right, float* upLeft, float* upRight, int numSamples) noexcept;
+    void decimate (const float* upLeft, const float* upRight, float* left, float* right, int numSamples) noexcept;
 
     // Clears both histories; coefficients are kept.
     void reset() noexcept;
@@ -43,12 +56,14 @@ public:
     History stateRight;
 
 private:
-    double step (double x, History& h) const noexcept
+    // V: double for one channel, Pair for both.
+    template <typename V>
+    V step (V x, HistoryOf<V>& h) const noexcept
     {
         const double* b = feedForward;
         const double* c = feedBack;
-        double y = b[0] * (x + h.x[5]) + b[1] * (h.x[0] + h.x[4]) + b[2] * (h.x[1] + h.x[3]) + b[3] * h.x[2]
-                 + c[0] * h.y[0] + c[1] * h.y[1] + c[2] * h.y[2] + c[3] * h.y[3] + c[4] * h.y[4] + c[5] * h.y[5];
+        V y = b[0] * (x + h.x[5]) + b[1] * (h.x[0] + h.x[4]) + b[2] * (h.x[1] + h.x[3]) + b[3] * h.x[2]
+            + c[0] * h.y[0] + c[1] * h.y[1] + c[2] * h.y[2] + c[3] * h.y[3] + c[4] * h.y[4] + c[5] * h.y[5];
 
         // A decaying output below about 1e-36 becomes exactly 0 rather than denormal.
         y = (y + 1.0e-20) - 1.0e-20;
@@ -62,4 +77,7 @@ private:
         h.y[0] = y;
         return y;
     }
+
+    HistoryOf<Pair> pairedHistories() const noexcept;
+    void storePairedHistories (const HistoryOf<Pair>& h) noexcept;
 };

@@ -252,41 +252,13 @@ void HollowmereSaltmeranAudioProcessor::applyGateChanges()
 void HollowmereSaltmeranAudioProcessor::upsample (AntiAliasFilter& filter, const float* left, const float* right,
                                                  int numSamples, bool stereo) noexcept
 {
-    float* up = workBuffers[2].data();
-    for (int j = 0; j < numSamples; ++j)
-    {
-        up[2 * j] = static_cast<float> (filter.processLeft (static_cast<double> (2.0f * left[j])));
-        up[2 * j + 1] = static_cast<float> (filter.processLeft (0.0));
-    }
-    if (stereo)
-    {
-        float* upRight = workBuffers[3].data();
-        for (int j = 0; j < numSamples; ++j)
-        {
-            upRight[2 * j] = static_cast<float> (filter.processRight (static_cast<double> (2.0f * right[j])));
-            upRight[2 * j + 1] = static_cast<float> (filter.processRight (0.0));
-        }
-    }
+    filter.interpolate (left, stereo ? right : nullptr, workBuffers[2].data(), workBuffers[3].data(), numSamples);
 }
 
 void HollowmereSaltmeranAudioProcessor::downsample (AntiAliasFilter& filter, float* left, float* right,
                                                    int numSamples, bool stereo) noexcept
 {
-    const float* up = workBuffers[2].data();
-    for (int j = 0; j < numSamples; ++j)
-    {
-        left[j] = static_cast<float> (filter.processLeft (static_cast<double> (up[2 * j])));
-        filter.processLeft (static_cast<double> (up[2 * j + 1]));
-    }
-    if (stereo)
-    {
-        const float* upRight = workBuffers[3].data();
-        for (int j = 0; j < numSamples; ++j)
-        {
-            right[j] = static_cast<float> (filter.processRight (static_cast<double> (upRight[2 * j])));
-            filter.processRight (static_cast<double> (upRight[2 * j + 1]));
-        }
-    }
+    filter.decimate (workBuffers[2].data(), workBuffers[3].data(), left, stereo ? right : nullptr, numSamples);
 }
 
 void HollowmereSaltmeranAudioProcessor::runActiveModel (const Block& block, bool stereo, bool highQuality)

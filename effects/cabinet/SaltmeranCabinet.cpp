@@ -228,6 +228,17 @@ void SaltmeranCabinet::takeOverIfReady() noexcept
 void SaltmeranCabinet::processStereo (float* leftSamples, float* rightSamples, int numSamples)
 {
     takeOverIfReady();
+    convolveStereo (leftSamples, rightSamples, numSamples);
+}
+
+void SaltmeranCabinet::processMono (float* samples, int numSamples)
+{
+    takeOverIfReady();
+    convolveMono (samples, numSamples);
+}
+
+__attribute__ ((target_clones ("avx2", "default"))) void SaltmeranCabinet::convolveStereo (float* leftSamples, float* rightSamples, int numSamples) noexcept
+{
     for (int i = 0; i < numSamples; ++i)
     {
         leftSamples[i] = static_cast<float> (left.processSample (leftSamples[i]));
@@ -235,9 +246,8 @@ void SaltmeranCabinet::processStereo (float* leftSamples, float* rightSamples, i
     }
 }
 
-void SaltmeranCabinet::processMono (float* samples, int numSamples)
+__attribute__ ((target_clones ("avx2", "default"))) void SaltmeranCabinet::convolveMono (float* samples, int numSamples) noexcept
 {
-    takeOverIfReady();
     for (int i = 0; i < numSamples; ++i)
         samples[i] = static_cast<float> (left.processSample (samples[i]));
 }

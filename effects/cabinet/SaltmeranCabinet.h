@@ -118,5 +118,11 @@ private:
 
     void takeOverIfReady() noexcept;
 
+    // The convolution loops, compiled also for AVX2 (the convolvers' direct heads run
+    // in wider vectors) and chosen at run time, with the same result either way: no
+    // fused multiply-adds.
+    void convolveStereo (float* leftSamples, float* rightSamples, int numSamples) noexcept;
+    void convolveMono (float* samples, int numSamples) noexcept;
+
     ResponseHandOver handOver;
 };

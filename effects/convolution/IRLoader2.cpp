@@ -216,6 +216,17 @@ void IRLoader2::takeOverIfReady() noexcept
 void IRLoader2::processStereo (float* left, float* right, int numSamples)
 {
     takeOverIfReady();
+    convolveStereo (left, right, numSamples);
+}
+
+void IRLoader2::processMono (float* samples, int numSamples)
+{
+    takeOverIfReady();
+    convolveMono (samples, numSamples);
+}
+
+__attribute__ ((target_clones ("avx2", "default"))) void IRLoader2::convolveStereo (float* left, float* right, int numSamples) noexcept
+{
     for (int i = 0; i < numSamples; ++i)
     {
         left[i] = static_cast<float> (leftChannel.processSample (static_cast<double> (left[i])));
@@ -223,9 +234,8 @@ void IRLoader2::processStereo (float* left, float* right, int numSamples)
     }
 }
 
-void IRLoader2::processMono (float* samples, int numSamples)
+__attribute__ ((target_clones ("avx2", "default"))) void IRLoader2::convolveMono (float* samples, int numSamples) noexcept
 {
-    takeOverIfReady();
     for (int i = 0; i < numSamples; ++i)
         samples[i] = static_cast<float> (leftChannel.processSample (static_cast<double> (samples[i])));
 }

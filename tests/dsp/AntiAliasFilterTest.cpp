@@ -384,3 +384,61 @@ TEST (AntiAliasFilter, zero_stuffing_round_trip_keeps_unity_gain)
         EXPECT_NEAR (y, 1.0, 1.0e-9);
     }
 }
+
+// The block forms run both channels side by side; each channel must come out bit for
+// bit as the one-channel calls give it, and leave the same histories behind.
+TEST (AntiAliasFilter, block_oversampling_matches_the_sample_calls_bit_for_bit)
+{
+    const int n = 300;
+    std::vector<float> left (n), right (n);
+    for (int j = 0; j < n; ++j)
+    {
+        const double t = j / 48000.0;
+        left[static_cast<size_t> (j)] = static_cast<float> (0.6 * std::sin (2.0 * pi * 110.0 * t) * std::exp (-3.0 * t)
+                                                            + 0.2 * std::sin (2.0 * pi * 1770.0 * t));
+        right[static_cast<size_t> (j)] = static_cast<float> (-0.8 * std::sin (2.0 * pi * 165.0 * t + 0.3));
+    }
+    for (bool stereo : { false, true })
+    {
+        SCOPED_TRACE (stereo ? "stereo" : "mono");
+        auto interpolator = makeFilter (96000.0f, 3), decimator = makeFilter (96000.0f, 3);
+        auto interpolatorAlone = interpolator, decimatorAlone = decimator;
+        // Two blocks, so that the second starts from the histories the first left.
+        std::vector<float> upLeft (2 * n), upRight (2 * n), outLeft (n), outRight (n);
+        for (int half = 0; half < 2; ++half)
+        {
+            const int start = half * n / 2, count = n / 2;
+            interpolator.interpolate (left.data() + start, stereo ? right.data() + start : nullptr, upLeft.data() + 2 * start,
+                                      upRight.data() + 2 * start, count);
+            decimator.decimate (upLeft.data() + 2 * start, upRight.data() + 2 * start, outLeft.data() + start,
+                                stereo ? outRight.data() + start : nullptr, count);
+        }
+        for (int j = 0; j < n; ++j)
+        {
+            const auto k = static_cast<size_t> (j);
+            const float firstLeft = static_cast<float> (interpolatorAlone.processLeft (static_cast<double> (2.0f * left[k])));
+            const float secondLeft = static_cast<float> (interpolatorAlone.processLeft (0.0));
+            ASSERT_EQ (upLeft[2 * k], firstLeft) << j;
+            ASSERT_EQ (upLeft[2 * k + 1], secondLeft) << j;
+            const float keptLeft = static_cast<float> (decimatorAlone.processLeft (static_cast<double> (firstLeft)));
+            decimatorAlone.processLeft (static_cast<double> (secondLeft));
+            ASSERT_EQ (outLeft[k], keptLeft) << j;
+            if (! stereo)
+                continue;
+            const float firstRight = static_cast<float> (interpolatorAlone.processRight (static_cast<double> (2.0f * right[k])));
+            const float secondRight = static_cast<float> (interpolatorAlone.processRight (0.0));
+            ASSERT_EQ (upRight[2 * k], firstRight) << j;
+            ASSERT_EQ (upRight[2 * k + 1], secondRight) << j;
+            const float keptRight = static_cast<float> (decimatorAlone.processRight (static_cast<double> (firstRight)));
+            decimatorAlone.processRight (static_cast<double> (secondRight));
+            ASSERT_EQ (outRight[k], keptRight) << j;
+        }
+        for (int i = 0; i < 6; ++i)
+        {
+            EXPECT_EQ (interpolator.stateLeft.y[i], interpolatorAlone.stateLeft.y[i]);
+            EXPECT_EQ (interpolator.stateRight.y[i], interpolatorAlone.stateRight.y[i]);
+            EXPECT_EQ (decimator.stateLeft.x[i], decimatorAlone.stateLeft.x[i]);
+            EXPECT_EQ (decimator.stateRight.y[i], decimatorAlone.stateRight.y[i]);
+        }
+    }
+}
