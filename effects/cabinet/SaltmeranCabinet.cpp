@@ -1,4 +1,5 @@
 #include "effects/cabinet/SaltmeranCabinet.h"
+#include "dsp/RuntimeDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,7 +238,7 @@ void SaltmeranCabinet::processMono (float* samples, int numSamples)
     convolveMono (samples, numSamples);
 }
 
-__attribute__ ((target_clones ("avx2", "default"))) void SaltmeranCabinet::convolveStereo (float* leftSamples, float* rightSamples, int numSamples) noexcept
+HOLLOWMERE_AVX2_CLONES void SaltmeranCabinet::convolveStereo (float* leftSamples, float* rightSamples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
@@ -246,7 +247,7 @@ __attribute__ ((target_clones ("avx2", "default"))) void SaltmeranCabinet::convo
     }
 }
 
-__attribute__ ((target_clones ("avx2", "default"))) void SaltmeranCabinet::convolveMono (float* samples, int numSamples) noexcept
+HOLLOWMERE_AVX2_CLONES void SaltmeranCabinet::convolveMono (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
         samples[i] = static_cast<float> (left.processSample (samples[i]));

@@ -1,4 +1,5 @@
 #include "effects/convolution/IRLoader2.h"
+#include "dsp/RuntimeDispatch.h"
 
 #include "effects/convolution/IrResampler.h"
 
@@ -225,7 +226,7 @@ void IRLoader2::processMono (float* samples, int numSamples)
     convolveMono (samples, numSamples);
 }
 
-__attribute__ ((target_clones ("avx2", "default"))) void IRLoader2::convolveStereo (float* left, float* right, int numSamples) noexcept
+HOLLOWMERE_AVX2_CLONES void IRLoader2::convolveStereo (float* left, float* right, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
@@ -234,7 +235,7 @@ __attribute__ ((target_clones ("avx2", "default"))) void IRLoader2::convolveSter
     }
 }
 
-__attribute__ ((target_clones ("avx2", "default"))) void IRLoader2::convolveMono (float* samples, int numSamples) noexcept
+HOLLOWMERE_AVX2_CLONES void IRLoader2::convolveMono (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
         samples[i] = static_cast<float> (leftChannel.processSample (static_cast<double> (samples[i])));

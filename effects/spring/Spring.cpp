@@ -1,4 +1,5 @@
 #include "effects/spring/Spring.h"
+#include "dsp/RuntimeDispatch.h"
 
 #include "dsp/SampleRateBands.h"
 #include "effects/ScopedFlushDenormals.h"
@@ -183,7 +184,7 @@ float Spring::nextMix() noexcept
 // One block of both sections side by side (n at most ChirpLanes::blockLimit), with the
 // wet path's filters in the same loop as the sections' interpolating lowpass. Compiled
 // also for AVX2 and chosen at run time; the result is the same either way.
-__attribute__ ((target_clones ("avx2", "default"), flatten)) void Spring::stereoBlock (float* left, float* right, int n) noexcept
+HOLLOWMERE_AVX2_CLONES __attribute__ ((flatten)) void Spring::stereoBlock (float* left, float* right, int n) noexcept
 {
     double io[ChirpLanes::maxBlock][4];
     const double gain1 = static_cast<double> (tapGain1);
@@ -219,7 +220,7 @@ __attribute__ ((target_clones ("avx2", "default"), flatten)) void Spring::stereo
     block.finish();
 }
 
-__attribute__ ((target_clones ("avx2", "default"), flatten)) void Spring::monoBlock (float* samples, int n) noexcept
+HOLLOWMERE_AVX2_CLONES __attribute__ ((flatten)) void Spring::monoBlock (float* samples, int n) noexcept
 {
     double io[ChirpLanes::maxBlock][2];
     for (int k = 0; k < n; ++k)
