@@ -5,6 +5,9 @@
 // cost growing faster than the text shows as a per-byte time that rises with the size.
 // "bytes_per_second" is the parsing speed; "accepted" is 1 when a document came back.
 //
+// The framework's parser keeps the names it met for a while, so the framework's runs of
+// distinctNames come before the checked ones, which would otherwise find them pooled.
+//
 // realisticState parses a full bank state as the processor writes it (24 programs,
 // paths with '&' in them).
 #include "processor/BoundedInput.h"
@@ -113,14 +116,16 @@ void realisticState (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (parseBounded, oneAttribute, Shape::oneAttribute)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Unit (benchmark::kMillisecond);
+// 46341 references are the most one value may hold (the check's budget); 3355430 fill a
+// whole 16 MB state block.
+BENCHMARK_CAPTURE (parseBounded, oneAttribute, Shape::oneAttribute)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Arg (46341)->Arg (3355430)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (parseFramework, oneAttribute, Shape::oneAttribute)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (parseBounded, text, Shape::text)->RangeMultiplier (4)->Range (1 << 10, 1 << 18)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (parseFramework, text, Shape::text)->RangeMultiplier (4)->Range (1 << 10, 1 << 18)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (parseFramework, manyAttributes, Shape::manyAttributes)->RangeMultiplier (4)->Range (1 << 10, 1 << 18)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (parseBounded, manyAttributes, Shape::manyAttributes)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (parseFramework, distinctNames, Shape::distinctNames)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (parseBounded, distinctNames, Shape::distinctNames)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseBounded, distinctNames, Shape::distinctNames)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Arg (600000)->Unit (benchmark::kMillisecond);
 BENCHMARK (realisticState)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
