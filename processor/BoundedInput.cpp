@@ -134,7 +134,9 @@ private:
         const std::size_t start = position;
         if (! name())
             return false;
-        names.emplace (text + start, position - start);
+        const std::string_view found (text + start, position - start);
+        if (names.count (found) == 0)
+            names.insert (found);
         return names.size() <= static_cast<std::size_t> (BoundedInput::maxDistinctNames);
     }
 

@@ -9,7 +9,7 @@
 // distinctNames come before the checked ones, which would otherwise find them pooled.
 //
 // realisticState parses a full bank state as the processor writes it (24 programs,
-// paths with '&' in them).
+// paths with '&' in them), checked and by the framework's parser alone.
 #include "processor/BoundedInput.h"
 #include "processor/HollowmereSaltmeranAudioProcessor.h"
 
@@ -90,7 +90,7 @@ void parseFramework (benchmark::State& state, Shape shape)
     state.SetBytesProcessed (static_cast<int64_t> (state.iterations()) * static_cast<int64_t> (text.size()));
 }
 
-void realisticState (benchmark::State& state)
+void realisticState (benchmark::State& state, bool checked)
 {
     HollowmereSaltmeranAudioProcessor processor;
     for (int program = 0; program < HollowmereSaltmeranAudioProcessor::numPrograms; ++program)
@@ -104,10 +104,12 @@ void realisticState (benchmark::State& state)
     processor.getStateInformation (block);
     const auto* text = static_cast<const char*> (block.getData()) + 8;
     const auto size = block.getSize() - 9;
+    const auto asString = juce::String::fromUTF8 (text, static_cast<int> (size));
     bool accepted = false;
     for (auto _ : state)
     {
-        auto document = BoundedInput::parseXml (text, size, BoundedInput::stateDocumentLimit);
+        auto document = checked ? BoundedInput::parseXml (text, size, BoundedInput::stateDocumentLimit)
+                                : juce::XmlDocument (asString).getDocumentElement();
         accepted = document != nullptr;
         benchmark::DoNotOptimize (document);
     }
@@ -126,7 +128,8 @@ BENCHMARK_CAPTURE (parseFramework, manyAttributes, Shape::manyAttributes)->Range
 BENCHMARK_CAPTURE (parseBounded, manyAttributes, Shape::manyAttributes)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (parseFramework, distinctNames, Shape::distinctNames)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (parseBounded, distinctNames, Shape::distinctNames)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Arg (600000)->Unit (benchmark::kMillisecond);
-BENCHMARK (realisticState)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (realisticState, checked, true)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (realisticState, frameworkOnly, false)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
