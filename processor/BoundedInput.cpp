@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <string_view>
+#include <unordered_set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,13 +38,15 @@ private:
 // element, no document type, no processing instruction after the prolog, only the five
 // named entities and numeric character references, matching end tags and an element
 // depth within the limit. On such a document the parser's view of the structure is this
-// one, so its recursion is bounded too.
+// one, so its recursion is bounded too. The check also measures the two things that make
+// the parser's time grow faster than the text (BoundedInput::maxAttributeWork and
+// maxDistinctNames) and stops as soon as either passes its limit.
 class MarkupCheck
 {
 public:
     MarkupCheck (const char* textToCheck, std::size_t textSize) noexcept : text (textToCheck), size (textSize) {}
 
-    bool run() noexcept
+    bool run()
     {
         if (startsWith ("\xef\xbb\xbf"))
             position += 3;
@@ -54,6 +59,8 @@ private:
     const char* text;
     std::size_t size;
     std::size_t position = 0;
+    std::size_t attributeWork = 0;
+    std::unordered_set<std::string_view> names;
 
     bool atEnd() const noexcept { return position >= size; }
     char peek (std::size_t ahead = 0) const noexcept { return position + ahead < size ? text[position + ahead] : 0; }
@@ -121,9 +128,28 @@ private:
         return position > start;
     }
 
-    // "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#digits;" or "&#xhex;".
-    bool reference() noexcept
+    // An element or attribute name, which the parser pools.
+    bool pooledName()
     {
+        const std::size_t start = position;
+        if (! name())
+            return false;
+        const std::string_view found (text + start, position - start);
+        if (names.count (found) == 0)
+            names.insert (found);
+        return names.size() <= static_cast<std::size_t> (BoundedInput::maxDistinctNames);
+    }
+
+    static std::size_t utf8Length (long code) noexcept
+    {
+        return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    }
+
+    // "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#digits;" or "&#xhex;"; `decodedBytes`
+    // is the length of the character it stands for in UTF-8.
+    bool reference (std::size_t& decodedBytes) noexcept
+    {
+        decodedBytes = 1;
         for (const char* named : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
             if (startsWith (named))
             {
@@ -155,26 +181,43 @@ private:
         if (digits == 0 || digits > 7 || peek() != ';' || code == 0 || code > 0x10ffff)
             return false;
         ++position;
+        decodedBytes = utf8Length (code);
         return true;
     }
 
+    // A quoted value; adds the parser's work on it to attributeWork: each piece (a
+    // reference, or a run of plain text) costs the bytes decoded before it.
     bool attributeValue() noexcept
     {
         const char quote = peek();
         if (quote != '"' && quote != '\'')
             return false;
         ++position;
+        std::size_t decoded = 0;
+        bool inPlainRun = false;
         while (! atEnd() && peek() != quote)
         {
             if (peek() == '<')
                 return false;
             if (peek() == '&')
             {
-                if (! reference())
+                attributeWork += decoded;
+                std::size_t referenceBytes = 0;
+                if (! reference (referenceBytes))
                     return false;
+                decoded += referenceBytes;
+                inPlainRun = false;
             }
             else
+            {
+                if (! inPlainRun)
+                    attributeWork += decoded;
+                inPlainRun = true;
+                ++decoded;
                 ++position;
+            }
+            if (attributeWork > BoundedInput::maxAttributeWork)
+                return false;
         }
         if (atEnd())
             return false;
@@ -183,13 +226,13 @@ private:
     }
 
     // An element starting at '<', with its content and end tag; `depth` counts from 1.
-    bool element (int depth) noexcept
+    bool element (int depth)
     {
         if (depth > BoundedInput::maxElementDepth || peek() != '<')
             return false;
         ++position;
         const std::size_t nameStart = position;
-        if (! name())
+        if (! pooledName())
             return false;
         const std::size_t nameLength = position - nameStart;
 
@@ -207,7 +250,7 @@ private:
                 ++position;
                 break;
             }
-            if (! spaced || ! name())
+            if (! spaced || ! pooledName())
                 return false;
             skipSpace();
             if (peek() != '=')
@@ -253,7 +296,8 @@ private:
             }
             else if (peek() == '&')
             {
-                if (! reference())
+                std::size_t referenceBytes = 0;
+                if (! reference (referenceBytes))
                     return false;
             }
             else

@@ -111,8 +111,8 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
-    // The sixteen microphone-pad strips an editor borrows: decoded when the first editor
-    // asks, shared by every instance, released with the last handle (none at construction).
+    // The sixteen microphone-pad strips an editor borrows: each decoded when an editor first
+    // asks for it, shared by every instance, released with the last handle (none at construction).
     MicPadImages::Handle micPadImages() const { return MicPadImages::acquire(); }
 
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")

@@ -2,15 +2,12 @@
 
 #include "editor/resources/BuiltInPictures.h"
 
-#include <mutex>
-
 namespace
 {
 struct SharedStrips
 {
     std::mutex lock;
     std::weak_ptr<const MicPadImages> alive;
-    int decodes = 0;
 };
 
 SharedStrips& sharedStrips()
@@ -18,14 +15,9 @@ SharedStrips& sharedStrips()
     static SharedStrips shared;
     return shared;
 }
-} // namespace
 
-MicPadImages::MicPadImages()
-{
-    for (int i = 0; i < count; ++i)
-        strips[static_cast<std::size_t> (i)] =
-            BuiltInPictures::decode (static_cast<PictureId> (static_cast<int> (PictureId::micPad0) + i));
-}
+std::atomic<int> stripDecodes { 0 };
+} // namespace
 
 MicPadImages::Handle MicPadImages::acquire()
 {
@@ -35,27 +27,36 @@ MicPadImages::Handle MicPadImages::acquire()
         return existing;
     Handle fresh (new MicPadImages());
     shared.alive = fresh;
-    ++shared.decodes;
     return fresh;
 }
 
 bool MicPadImages::areDecoded()
 {
-    auto& shared = sharedStrips();
-    const std::lock_guard<std::mutex> guard (shared.lock);
-    return ! shared.alive.expired();
+    Handle current;
+    {
+        auto& shared = sharedStrips();
+        const std::lock_guard<std::mutex> guard (shared.lock);
+        current = shared.alive.lock();
+    }
+    return current != nullptr && current->decodedBytes() > 0;
 }
 
 int MicPadImages::decodeCount()
 {
-    auto& shared = sharedStrips();
-    const std::lock_guard<std::mutex> guard (shared.lock);
-    return shared.decodes;
+    return stripDecodes.load();
 }
 
 juce::Image MicPadImages::operator[] (int index) const
 {
-    return index >= 0 && index < count ? strips[static_cast<std::size_t> (index)] : juce::Image();
+    if (index < 0 || index >= count)
+        return {};
+    auto& slot = slots[static_cast<std::size_t> (index)];
+    std::call_once (slot.once, [&slot, index] {
+        slot.image = BuiltInPictures::decode (static_cast<PictureId> (static_cast<int> (PictureId::micPad0) + index));
+        ++stripDecodes;
+        slot.decoded.store (true, std::memory_order_release);
+    });
+    return slot.image;
 }
 
 juce::Image MicPadImages::strip (int microphone, int pad, bool angled) const
@@ -68,10 +69,10 @@ juce::Image MicPadImages::strip (int microphone, int pad, bool angled) const
 std::size_t MicPadImages::decodedBytes() const noexcept
 {
     std::size_t bytes = 0;
-    for (const auto& image : strips)
-        if (image.isValid())
+    for (const auto& slot : slots)
+        if (slot.decoded.load (std::memory_order_acquire) && slot.image.isValid())
         {
-            const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData pixels (slot.image, juce::Image::BitmapData::readOnly);
             bytes += static_cast<std::size_t> (pixels.lineStride) * static_cast<std::size_t> (pixels.height);
         }
     return bytes;
