@@ -25,6 +25,17 @@ using namespace testhost;
 constexpr int highQualityIndex = 7;   // "hiq"
 constexpr int ampChannelIndex = 10;   // "ampChannel"
 
+// The sanitizer builds run each cycle many times slower, so they run fewer: a tenth
+// under ThreadSanitizer, which reports unordered accesses whether or not they happen
+// to collide, and a quarter under AddressSanitizer.
+#if defined(__SANITIZE_THREAD__)
+constexpr int cycleDivisor = 10;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr int cycleDivisor = 4;
+#else
+constexpr int cycleDivisor = 1;
+#endif
+
 // One block of `input` (the same on both inputs) through the plug-in. The outputs start
 // out as a value the plug-in never writes, so a block that leaves them alone shows.
 struct Block
@@ -108,7 +119,7 @@ TEST_P (PluginSwitchingRace, SurvivesTwoThreadsSwitchingWhileAThirdProcesses)
             ++ready;
             while (ready.load() < 2)
                 std::this_thread::yield();
-            for (int cycle = 0; cycle < c.cyclesPerThread; ++cycle)
+            for (int cycle = 0; cycle < c.cyclesPerThread / cycleDivisor; ++cycle)
             {
                 if (statesRateAndBlockSize)
                     plugin.resume (c.sampleRate, c.blockSize);
@@ -192,12 +203,19 @@ VstIntPtr probingHostCallback (AEffect* effect, int opcode, int index, VstIntPtr
     return hostCallback (effect, opcode, index, value, ptr, opt);
 }
 
-TEST (PluginSwitchingRace, ABlockDuringASwitchIsSilentAndStaysOutOfTheWrapper)
+// Through either entry point.
+class PluginSwitchingProbe : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P (PluginSwitchingProbe, ABlockDuringASwitchIsSilentAndStaysOutOfTheWrapper)
 {
     hostRecord.tempo = 120.0;
     hostRecord.tempoValid = true;
-    LoadedPlugin plugin (probingHostCallback);
+    LoadedPlugin plugin (probingHostCallback, GetParam());
     ASSERT_TRUE (plugin.loaded());
+    probe.ran = false;
+    probe.timeQueriesFromBlocks = 0;
     probe.effect = &*plugin;
     plugin.setParameter (ampChannelIndex, 1.0f); // Drive
     plugin.resume (44100.0f, 256);
@@ -228,4 +246,6 @@ TEST (PluginSwitchingRace, ABlockDuringASwitchIsSilentAndStaysOutOfTheWrapper)
     plugin.suspend();
     probe.effect = nullptr;
 }
+
+INSTANTIATE_TEST_SUITE_P (EntryPoints, PluginSwitchingProbe, ::testing::Values ("VSTPluginMain", "main"));
 } // namespace

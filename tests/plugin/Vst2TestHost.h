@@ -68,11 +68,12 @@ inline VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void* const
 using PluginEntry = AEffect* (*) (audioMasterCallback);
 
 // One loaded instance of the plug-in: opened on construction, closed and unloaded on
-// destruction. The plug-in calls `callback` as its host.
+// destruction. The plug-in calls `callback` as its host; `entryName` is the entry point
+// the host looks for ("main" for older hosts).
 class LoadedPlugin
 {
 public:
-    explicit LoadedPlugin (audioMasterCallback callback = hostCallback)
+    explicit LoadedPlugin (audioMasterCallback callback = hostCallback, const char* entryName = "VSTPluginMain")
     {
         library = dlopen (HOLLOWMERE_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr)
@@ -80,10 +81,10 @@ public:
             ADD_FAILURE() << "dlopen failed: " << dlerror();
             return;
         }
-        auto entry = reinterpret_cast<PluginEntry> (dlsym (library, "VSTPluginMain"));
+        auto entry = reinterpret_cast<PluginEntry> (dlsym (library, entryName));
         if (entry == nullptr)
         {
-            ADD_FAILURE() << "no VSTPluginMain in " << HOLLOWMERE_PLUGIN_FILE;
+            ADD_FAILURE() << "no " << entryName << " in " << HOLLOWMERE_PLUGIN_FILE;
             return;
         }
         effect = entry (callback);
