@@ -180,10 +180,19 @@ float Spring::nextMix() noexcept
     return currentMix;
 }
 
+// The block functions are compiled also for AVX2 and chosen at run time; the result is
+// the same either way. Not under ThreadSanitizer: the chooser runs while the program is
+// being loaded, before the sanitizer's run-time is ready, and its instrumented code
+// crashes there.
+#if defined(__SANITIZE_THREAD__)
+#define HOLLOWMERE_ALSO_FOR_AVX2
+#else
+#define HOLLOWMERE_ALSO_FOR_AVX2 target_clones ("avx2", "default"),
+#endif
+
 // One block of both sections side by side (n at most ChirpLanes::blockLimit), with the
-// wet path's filters in the same loop as the sections' interpolating lowpass. Compiled
-// also for AVX2 and chosen at run time; the result is the same either way.
-__attribute__ ((target_clones ("avx2", "default"), flatten)) void Spring::stereoBlock (float* left, float* right, int n) noexcept
+// wet path's filters in the same loop as the sections' interpolating lowpass.
+__attribute__ ((HOLLOWMERE_ALSO_FOR_AVX2 flatten)) void Spring::stereoBlock (float* left, float* right, int n) noexcept
 {
     double io[ChirpLanes::maxBlock][4];
     const double gain1 = static_cast<double> (tapGain1);
@@ -219,7 +228,7 @@ __attribute__ ((target_clones ("avx2", "default"), flatten)) void Spring::stereo
     block.finish();
 }
 
-__attribute__ ((target_clones ("avx2", "default"), flatten)) void Spring::monoBlock (float* samples, int n) noexcept
+__attribute__ ((HOLLOWMERE_ALSO_FOR_AVX2 flatten)) void Spring::monoBlock (float* samples, int n) noexcept
 {
     double io[ChirpLanes::maxBlock][2];
     for (int k = 0; k < n; ++k)
