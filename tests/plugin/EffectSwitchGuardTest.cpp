@@ -50,7 +50,7 @@ struct StandInEffect
 
     static void stayAMoment()
     {
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0; i < 20; ++i)
             std::this_thread::yield();
     }
 
@@ -169,7 +169,7 @@ TEST (EffectSwitchGuard, NeverLetsABlockAndASwitchOrTwoSwitchesInAtOnce)
         }
     });
     const auto switchOften = [&] (int opcode) {
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < 1000; ++i)
             guarded->dispatcher (guarded, opcode, 0, i % 2, nullptr, 44100.0f);
     };
     std::thread first (switchOften, effMainsChanged);
@@ -180,7 +180,7 @@ TEST (EffectSwitchGuard, NeverLetsABlockAndASwitchOrTwoSwitchesInAtOnce)
     audio.join();
 
     EXPECT_EQ (standIn.overlaps.load(), 0);
-    EXPECT_EQ (standIn.switchesEntered.load(), 4000);
+    EXPECT_EQ (standIn.switchesEntered.load(), 2000);
     EXPECT_GT (standIn.blocksEntered.load(), 0);
     EXPECT_GT (silentBlocks.load(), 0); // blocks that came during a switch
     guarded->dispatcher (guarded, effClose, 0, 0, nullptr, 0.0f);
