@@ -1,6 +1,6 @@
 #pragma once
 
-// The pieces of our small VST 2.4 host that several test files share: the host callback,
+// What the test files of our small VST 2.4 host share: the host callback,
 // one loaded instance of the built plug-in, a guitar-like test signal and a host audio
 // thread. The host loads the shared object with dlopen and talks to the plug-in only
 // through the VST 2.4 structures; nothing of the product is linked in.
