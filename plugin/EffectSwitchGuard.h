@@ -1,0 +1,27 @@
+#pragma once
+
+// Hosts switch a plug-in on and off (effMainsChanged), change its rate and block size or
+// close it on one thread while other threads do the same or process. The plug-in
+// interface says they should not, but real hosts do, and the framework's wrapper behind
+// our AEffect keeps unguarded state for exactly those calls: its switch-on frees and
+// reallocates channel lists and temporary buffers and resets flags its processing
+// reads, and it may switch itself on from inside a block.
+//
+// The guard stands between the host and the wrapper, on the wrapper's own AEffect (the
+// host sees the same structure, flags and identity; only the entry points are ours):
+//  - switching calls (open, close, on/off, rate, block size, speaker arrangement,
+//    precision) take one lock among themselves, wait until no block is inside the
+//    wrapper, and keep blocks out while they run;
+//  - a block arriving during a switch writes silence instead of entering the wrapper;
+//    the audio path never waits, locks or allocates;
+//  - closing waits for every call still inside the wrapper, then lets no more in.
+
+#include <pluginterfaces/vst2.x/aeffect.h>
+
+namespace hollowmere
+{
+// Installs the guard on an effect the framework's wrapper has just made and returns
+// it. nullptr stays nullptr; an effect whose guard cannot be set up (out of memory) is
+// closed and nullptr returned, as a refused instance.
+AEffect* guardEffectSwitching (AEffect* effect);
+} // namespace hollowmere
