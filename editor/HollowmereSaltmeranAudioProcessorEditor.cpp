@@ -109,7 +109,7 @@ HollowmereSaltmeranAudioProcessorEditor::~HollowmereSaltmeranAudioProcessorEdito
 }
 
 //==============================================================================
-void HollowmereSaltmeranAudioProcessorEditor::buildWidget (const WidgetSpec& row)
+void HollowmereSaltmeranAudioProcessorEditor::buildWidget (const WidgetRow& row)
 {
     auto& slot = widgets[static_cast<std::size_t> (row.id)];
     slot = WidgetFactory::create (row);
@@ -174,7 +174,7 @@ void HollowmereSaltmeranAudioProcessorEditor::createPads()
     const W angleButtons[] = { W::micAngleButton1, W::micAngleButton2 };
     for (int i = 0; i < 2; ++i)
     {
-        const auto& row = EditorLayout::spec (pads[i].first);
+        const auto& row = EditorLayout::row (pads[i].first);
         auto& pad = widgetAs<TalvenMicSlider> (row.id);
         pad.setX (parameterValue (row.parameter));
         pad.setY (parameterValue (row.parameter + 1));
@@ -277,7 +277,7 @@ void HollowmereSaltmeranAudioProcessorEditor::sendParameter (int index, float va
     processor.setParameterNotifyingHostValue (index, value);
 }
 
-void HollowmereSaltmeranAudioProcessorEditor::showParameterValue (const WidgetSpec& row)
+void HollowmereSaltmeranAudioProcessorEditor::showParameterValue (const WidgetRow& row)
 {
     auto& component = widget (row.id);
     if (row.kind == WidgetClass::micPad)
@@ -306,7 +306,7 @@ void HollowmereSaltmeranAudioProcessorEditor::sliderValueChanged (juce::Slider* 
     const auto id = idOf (slider);
     if (id == EditorWidget::count)
         return;
-    const auto& row = EditorLayout::spec (id);
+    const auto& row = EditorLayout::row (id);
     if (row.parameter == noParameter)
         return;
 
@@ -326,7 +326,7 @@ void HollowmereSaltmeranAudioProcessorEditor::comboBoxChanged (ComboBoxCustom* b
     const auto id = idOf (box);
     if (id == EditorWidget::count)
         return;
-    const auto& row = EditorLayout::spec (id);
+    const auto& row = EditorLayout::row (id);
     const int items = box->getNumItems();
     const int index = box->getSelectedItemIndex();
     if (row.parameter == noParameter || items < 2 || index < 0)
@@ -355,7 +355,7 @@ void HollowmereSaltmeranAudioProcessorEditor::buttonClicked (juce::Button* butto
     const auto id = idOf (button);
     if (id == EditorWidget::count)
         return;
-    const auto& row = EditorLayout::spec (id);
+    const auto& row = EditorLayout::row (id);
     const bool on = button->getToggleState();
 
     if (row.step != 0)
@@ -413,7 +413,7 @@ void HollowmereSaltmeranAudioProcessorEditor::stepMenu (EditorWidget menu, int s
     const int id = juce::jlimit (1, items, box.getSelectedId());
     const int newId = step < 0 ? (id == 1 ? items : id - 1) : (id == items ? 1 : id + 1);
     box.setSelectedId (newId, juce::dontSendNotification);
-    sendParameter (EditorLayout::spec (menu).parameter,
+    sendParameter (EditorLayout::row (menu).parameter,
                    static_cast<float> (box.getSelectedItemIndex()) / static_cast<float> (items - 1));
 }
 

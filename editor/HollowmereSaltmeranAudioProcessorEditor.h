@@ -99,7 +99,7 @@ private:
         }
     };
 
-    void buildWidget (const WidgetSpec& row);
+    void buildWidget (const WidgetRow& row);
     void configureSpecialWidgets();
     void createPads();
     void createOverlays();
@@ -111,7 +111,7 @@ private:
     // A parameter's value as the widgets show it: within 0..1, NaN as 0.
     float parameterValue (int index) const;
     void sendParameter (int index, float value);
-    void showParameterValue (const WidgetSpec& row);
+    void showParameterValue (const WidgetRow& row);
 
     void stepMenu (EditorWidget menu, int step);
     void switchChannel (bool channelB);

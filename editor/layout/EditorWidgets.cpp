@@ -8,31 +8,31 @@ using W = EditorWidget;
 using P = PictureId;
 constexpr W editor = W::editor;
 
-constexpr WidgetSpec widget (W id, const char* name, WidgetClass kind, W parent, WidgetBounds bounds,
+constexpr WidgetRow widget (W id, const char* name, WidgetClass kind, W parent, WidgetBounds bounds,
                              P picture = noPicture, int parameter = noParameter)
 {
     return { id, name, kind, parent, bounds, picture, false, parameter, noDoubleClick, true,
              ComboItems::none, W::count, 0 };
 }
 
-constexpr WidgetSpec cached (WidgetSpec row)
+constexpr WidgetRow cached (WidgetRow row)
 {
     row.cachedPicture = true;
     return row;
 }
 
-constexpr WidgetSpec hidden (WidgetSpec row)
+constexpr WidgetRow hidden (WidgetRow row)
 {
     row.visible = false;
     return row;
 }
 
-constexpr WidgetSpec panel (W id, const char* name, W parent, WidgetBounds bounds, P picture = noPicture)
+constexpr WidgetRow panel (W id, const char* name, W parent, WidgetBounds bounds, P picture = noPicture)
 {
     return widget (id, name, WidgetClass::imageComponent, parent, bounds, picture);
 }
 
-constexpr WidgetSpec knob (W id, const char* name, W parent, WidgetBounds bounds, P picture, int parameter,
+constexpr WidgetRow knob (W id, const char* name, W parent, WidgetBounds bounds, P picture, int parameter,
                            double doubleClickValue, WidgetClass kind = WidgetClass::knob)
 {
     auto row = widget (id, name, kind, parent, bounds, picture, parameter);
@@ -40,18 +40,18 @@ constexpr WidgetSpec knob (W id, const char* name, W parent, WidgetBounds bounds
     return row;
 }
 
-constexpr WidgetSpec toggle (W id, const char* name, W parent, WidgetBounds bounds, P picture,
+constexpr WidgetRow toggle (W id, const char* name, W parent, WidgetBounds bounds, P picture,
                              int parameter = noParameter)
 {
     return widget (id, name, WidgetClass::toggleButton, parent, bounds, picture, parameter);
 }
 
-constexpr WidgetSpec kick (W id, const char* name, W parent, WidgetBounds bounds, P picture = noPicture)
+constexpr WidgetRow kick (W id, const char* name, W parent, WidgetBounds bounds, P picture = noPicture)
 {
     return widget (id, name, WidgetClass::kickButton, parent, bounds, picture);
 }
 
-constexpr WidgetSpec stepper (W id, const char* name, W parent, WidgetBounds bounds, P picture, W target, int step)
+constexpr WidgetRow stepper (W id, const char* name, W parent, WidgetBounds bounds, P picture, W target, int step)
 {
     auto row = kick (id, name, parent, bounds, picture);
     row.stepTarget = target;
@@ -59,19 +59,19 @@ constexpr WidgetSpec stepper (W id, const char* name, W parent, WidgetBounds bou
     return row;
 }
 
-constexpr WidgetSpec combo (W id, const char* name, W parent, WidgetBounds bounds, int parameter, ComboItems items)
+constexpr WidgetRow combo (W id, const char* name, W parent, WidgetBounds bounds, int parameter, ComboItems items)
 {
     auto row = widget (id, name, WidgetClass::comboBox, parent, bounds, noPicture, parameter);
     row.items = items;
     return row;
 }
 
-constexpr WidgetSpec slider (W id, const char* name, W parent, WidgetBounds bounds, int parameter)
+constexpr WidgetRow slider (W id, const char* name, W parent, WidgetBounds bounds, int parameter)
 {
     return widget (id, name, WidgetClass::horizontalSlider, parent, bounds, P::sliderThumb, parameter);
 }
 
-constexpr WidgetSpec rows[] = {
+constexpr WidgetRow rows[] = {
     // Top bar.
     panel (W::inContainer, "inContainer_", editor, { 0, 0, 650, 30 }, P::topBar),
     combo (W::inChannelMenu, "inChannelMenu_", W::inContainer, { 2, 8, 54, 15 }, inChannel, ComboItems::inputRouting),
@@ -189,13 +189,13 @@ constexpr const char* microphoneItems[] = { "Dynamic 57", "Dynamic 441", "Conden
 
 namespace EditorLayout
 {
-const WidgetSpec& spec (EditorWidget id) noexcept
+const WidgetRow& row (EditorWidget id) noexcept
 {
     return rows[static_cast<std::size_t> (id)];
 }
 
-const WidgetSpec* begin() noexcept { return std::begin (rows); }
-const WidgetSpec* end() noexcept { return std::end (rows); }
+const WidgetRow* begin() noexcept { return std::begin (rows); }
+const WidgetRow* end() noexcept { return std::end (rows); }
 
 const char* const* itemTexts (ComboItems items) noexcept
 {

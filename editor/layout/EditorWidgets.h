@@ -79,7 +79,7 @@ struct WidgetBounds
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-struct WidgetSpec
+struct WidgetRow
 {
     EditorWidget id;
     const char* name;          // component name (some names are given to several widgets)
@@ -105,9 +105,9 @@ inline constexpr double floatPointOne = static_cast<double> (0.1f);
 namespace EditorLayout
 {
 // The rows, one per EditorWidget in id order.
-const WidgetSpec& spec (EditorWidget id) noexcept;
-const WidgetSpec* begin() noexcept;
-const WidgetSpec* end() noexcept;
+const WidgetRow& row (EditorWidget id) noexcept;
+const WidgetRow* begin() noexcept;
+const WidgetRow* end() noexcept;
 
 // The item texts of a list (ids 1..n in order) and their number.
 const char* const* itemTexts (ComboItems items) noexcept;

@@ -32,7 +32,7 @@ void dressComboBox (ComboBoxCustom& box, ComboItems items)
 }
 } // namespace
 
-std::unique_ptr<juce::Component> create (const WidgetSpec& row)
+std::unique_ptr<juce::Component> create (const WidgetRow& row)
 {
     const juce::String name (row.name);
     switch (row.kind)
@@ -53,14 +53,14 @@ std::unique_ptr<juce::Component> create (const WidgetSpec& row)
     return nullptr;
 }
 
-juce::Image picture (const WidgetSpec& row)
+juce::Image picture (const WidgetRow& row)
 {
     if (row.picture == noPicture)
         return {};
     return row.cachedPicture ? BuiltInPictures::cached (row.picture) : BuiltInPictures::decode (row.picture);
 }
 
-void dress (juce::Component& widget, const WidgetSpec& row)
+void dress (juce::Component& widget, const WidgetRow& row)
 {
     if (row.kind == WidgetClass::comboBox)
     {
@@ -96,7 +96,7 @@ int itemIndexFor (float v, int items) noexcept
     return items > 0 ? ParameterTable::decodeChoice (ControlValue::unit (v), items) : -1;
 }
 
-void showValue (juce::Component& widget, const WidgetSpec& row, float v)
+void showValue (juce::Component& widget, const WidgetRow& row, float v)
 {
     if (row.parameter == noParameter)
         return;

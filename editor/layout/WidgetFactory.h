@@ -13,19 +13,19 @@
 namespace WidgetFactory
 {
 // A new widget of the row's class and name (no parent, bounds or picture yet).
-std::unique_ptr<juce::Component> create (const WidgetSpec& row);
+std::unique_ptr<juce::Component> create (const WidgetRow& row);
 
 // The row's picture, decoded or from the image cache; a null image for none.
-juce::Image picture (const WidgetSpec& row);
+juce::Image picture (const WidgetRow& row);
 
 // Gives the widget the row's picture with the picture's frame count (nothing for rows
 // without one); combo boxes get their items and look.
-void dress (juce::Component& widget, const WidgetSpec& row);
+void dress (juce::Component& widget, const WidgetRow& row);
 
 // Shows parameter value v (already within 0..1) without telling any listener: a toggle
 // is on for v != 0, a combo box of n items selects item ceil(v x (n - 1)), sliders and
 // knobs take v. Pads and widgets without a parameter are left alone.
-void showValue (juce::Component& widget, const WidgetSpec& row, float v);
+void showValue (juce::Component& widget, const WidgetRow& row, float v);
 
 // The combo-box item index a value selects.
 int itemIndexFor (float v, int items) noexcept;
