@@ -1,0 +1,239 @@
+// The test host's side of the VST 2.4 interface, shared by the host's test programs:
+// the host callback, one loaded instance of the plug-in (dlopen and VSTPluginMain, as a
+// host does), a guitar-like test signal and a host audio thread. Nothing of the product
+// is linked in; every answer comes from the loaded object.
+#pragma once
+
+#include <pluginterfaces/vst2.x/aeffect.h>
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vst2_test_host
+{
+inline constexpr VstInt32 hostVersion = 2400;
+
+// What the host callback reports, shared with the plug-in's threads.
+struct HostRecord
+{
+    std::atomic<int> automateCalls { 0 };
+    std::atomic<double> tempo { 120.0 };
+    std::atomic<bool> tempoValid { true };
+    VstTimeInfo timeInfo {};
+};
+
+inline HostRecord hostRecord;
+
+inline VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void* const, float)
+{
+    switch (opcode)
+    {
+        case audioMasterVersion:
+            return hostVersion;
+        case audioMasterAutomate:
+            ++hostRecord.automateCalls;
+            return 0;
+        case audioMasterGetTime:
+        {
+            // Called on the audio thread only, before each block.
+            auto& info = hostRecord.timeInfo;
+            info.sampleRate = 44100.0;
+            info.tempo = hostRecord.tempo.load();
+            info.timeSigNumerator = 4;
+            info.timeSigDenominator = 4;
+            info.flags = kVstTransportPlaying | (hostRecord.tempoValid.load() ? kVstTempoValid : 0);
+            return reinterpret_cast<VstIntPtr> (&info);
+        }
+        case audioMasterGetCurrentProcessLevel:
+            return kVstProcessLevelRealtime;
+        default:
+            return 0;
+    }
+}
+
+using PluginEntry = AEffect* (*) (audioMasterCallback);
+
+// One loaded instance of the plug-in: opened on construction, closed and unloaded on
+// destruction.
+class LoadedPlugin
+{
+public:
+    LoadedPlugin()
+    {
+        library = dlopen (HOLLOWMERE_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+        {
+            ADD_FAILURE() << "dlopen failed: " << dlerror();
+            return;
+        }
+        auto entry = reinterpret_cast<PluginEntry> (dlsym (library, "VSTPluginMain"));
+        if (entry == nullptr)
+        {
+            ADD_FAILURE() << "no VSTPluginMain in " << HOLLOWMERE_PLUGIN_FILE;
+            return;
+        }
+        effect = entry (hostCallback);
+        if (effect != nullptr)
+            dispatch (effOpen);
+    }
+
+    ~LoadedPlugin()
+    {
+        if (effect != nullptr)
+            dispatch (effClose); // the plug-in deletes itself here
+        if (library != nullptr)
+            dlclose (library);
+    }
+
+    LoadedPlugin (const LoadedPlugin&) = delete;
+    LoadedPlugin& operator= (const LoadedPlugin&) = delete;
+
+    bool loaded() const { return effect != nullptr; }
+    AEffect& operator*() const { return *effect; }
+    AEffect* operator->() const { return effect; }
+
+    VstIntPtr dispatch (int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) const
+    {
+        return effect->dispatcher (effect, opcode, index, value, ptr, opt);
+    }
+
+    // A text the plug-in writes into a host buffer of `capacity` bytes. Fails the test
+    // when the plug-in writes past the capacity or leaves the text unterminated.
+    std::string text (int opcode, int index = 0, std::size_t capacity = 64) const
+    {
+        constexpr char untouched = '\x7f';
+        std::vector<char> buffer (capacity + 64, untouched);
+        dispatch (opcode, index, 0, buffer.data());
+        for (std::size_t i = capacity; i < buffer.size(); ++i)
+            if (buffer[i] != untouched)
+            {
+                ADD_FAILURE() << "opcode " << opcode << " wrote past " << capacity << " bytes";
+                break;
+            }
+        const auto end = std::find (buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t> (capacity), '\0');
+        EXPECT_NE (end, buffer.begin() + static_cast<std::ptrdiff_t> (capacity)) << "unterminated text, opcode " << opcode;
+        return std::string (buffer.begin(), end);
+    }
+
+    VstIntPtr canDo (const char* capability) const
+    {
+        return dispatch (effCanDo, 0, 0, const_cast<char*> (capability));
+    }
+
+    float parameter (int index) const { return effect->getParameter (effect, index); }
+    void setParameter (int index, float value) const { effect->setParameter (effect, index, value); }
+
+    void resume (float sampleRate, int blockSize) const
+    {
+        dispatch (effSetSampleRate, 0, 0, nullptr, sampleRate);
+        dispatch (effSetBlockSize, 0, blockSize);
+        dispatch (effMainsChanged, 0, 1);
+    }
+
+    void suspend() const { dispatch (effMainsChanged, 0, 0); }
+
+private:
+    void* library = nullptr;
+    AEffect* effect = nullptr;
+};
+
+// A plucked-string stand-in for a guitar: notes of decaying harmonics with a little
+// pick noise, about -10 dBFS at the attack.
+inline std::vector<float> guitarLikeSignal (double sampleRate, int numSamples)
+{
+    const double notes[] { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63 };
+    const int noteLength = static_cast<int> (0.35 * sampleRate);
+    std::mt19937 random (2026);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<float> signal (static_cast<std::size_t> (numSamples));
+    const double twoPi = 6.283185307179586;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const double f = notes[(n / noteLength) % 6];
+        const double t = (n % noteLength) / sampleRate;
+        double x = 0.0;
+        for (int h = 1; h <= 8; ++h)
+            x += std::sin (twoPi * f * h * t) * std::exp (-t * (3.0 + 2.0 * h)) / h;
+        const double pick = t < 0.004 ? 0.3 * noise (random) : 0.0;
+        signal[static_cast<std::size_t> (n)] = static_cast<float> (0.2 * x + pick);
+    }
+    return signal;
+}
+
+// A host's audio thread: processes a guitar-like signal block after block until it is
+// stopped, counting the blocks, those that sounded and the samples that were not finite.
+class AudioThread
+{
+public:
+    AudioThread (const LoadedPlugin& plugin, float sampleRate, int blockSize)
+        : input (guitarLikeSignal (sampleRate, static_cast<int> (sampleRate))),
+          thread ([this, &plugin, blockSize] { run (plugin, blockSize); })
+    {
+    }
+
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    // Returns once a block has started and ended after the call.
+    void waitForANewBlock() const
+    {
+        const long start = blocks.load();
+        while (blocks.load() < start + 2)
+            std::this_thread::yield();
+    }
+
+    std::atomic<long> blocks { 0 };
+    long soundingBlocks = 0; // read after stop()
+    long nonFinite = 0;      // read after stop()
+
+private:
+    void run (const LoadedPlugin& plugin, int blockSize)
+    {
+        const auto n = static_cast<std::size_t> (blockSize);
+        std::vector<float> inLeft (n), inRight (n), outLeft (n), outRight (n);
+        std::size_t position = 0;
+        while (running)
+        {
+            if (position + n > input.size())
+                position = 0;
+            std::copy_n (input.begin() + static_cast<std::ptrdiff_t> (position), n, inLeft.begin());
+            inRight = inLeft;
+            position += n;
+            float* inputs[] { inLeft.data(), inRight.data() };
+            float* outputs[] { outLeft.data(), outRight.data() };
+            plugin->processReplacing (&*plugin, inputs, outputs, blockSize);
+
+            bool sounding = false;
+            for (const auto* output : { &outLeft, &outRight })
+                for (float y : *output)
+                {
+                    nonFinite += std::isfinite (y) ? 0 : 1;
+                    sounding = sounding || y != 0.0f;
+                }
+            soundingBlocks += sounding ? 1 : 0;
+            ++blocks;
+        }
+    }
+
+    const std::vector<float> input;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+} // namespace vst2_test_host
