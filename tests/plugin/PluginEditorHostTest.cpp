@@ -27,7 +27,14 @@ using namespace vst2_test_host;
 class XErrorLog
 {
 public:
-    XErrorLog() { previous = XSetErrorHandler (record); }
+    XErrorLog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex());
+            entries().clear();
+        }
+        previous = XSetErrorHandler (record);
+    }
     ~XErrorLog() { XSetErrorHandler (previous); }
     XErrorLog (const XErrorLog&) = delete;
     XErrorLog& operator= (const XErrorLog&) = delete;
