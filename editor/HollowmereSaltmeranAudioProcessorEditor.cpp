@@ -2,11 +2,8 @@
 
 #include "editor/actions/EditorFileActions.h"
 #include "editor/controls/FilmStrip.h"
-#include "editor/controls/Talven2StateButton.h"
 #include "editor/controls/Talven2StateKickButton.h"
-#include "editor/controls/TalvenFxSpeedKnob.h"
 #include "editor/controls/TalvenMicSlider.h"
-#include "editor/controls/TalvenVerticalSwitch.h"
 #include "editor/dialogs/TalvenAlertComponent.h"
 #include "editor/dialogs/TalvenSaltmeranIrBrowser.h"
 #include "editor/dialogs/TalvenSaltmeranOverwriteComponent.h"

@@ -3,7 +3,6 @@
 
 #include "editor/HollowmereSaltmeranAudioProcessorEditor.h"
 
-#include "editor/controls/Talven2StateButton.h"
 #include "editor/controls/TalvenImage.h"
 #include "editor/menus/TalvenIrMenu.h"
 #include "editor/menus/TalvenSaltmeranPresetMenu.h"

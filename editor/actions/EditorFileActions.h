@@ -52,8 +52,8 @@ public:
         websiteItem = 4
     };
 
-    // The program documents and web pages are handed to; it picks the user's viewer or
-    // browser and never runs the file itself.
+    // The program documents and web pages are handed to, as one argument: it opens them
+    // with the user's viewer or browser for their type (the file is not run as a program).
     static constexpr const char* opener = "xdg-open";
 
     static constexpr const char* irPathTooLongMessage = "The Impulse Response file path is too long, it cannot be loaded.";

@@ -2,10 +2,13 @@
 
 #include "editor/resources/BuiltInPictures.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr float tooltipFontHeight = 13.0f;
-constexpr float tooltipMaxWidth = 400.0f;
+constexpr int tooltipMargin = 6;
+const juce::Point<int> tooltipOffset { 12, 16 };
 } // namespace
 
 EditorLookAndFeel::EditorLookAndFeel()
@@ -48,25 +51,19 @@ juce::Font EditorLookAndFeel::getSliderPopupFont (juce::Slider& slider)
     return inBuiltInTypeface (LookAndFeel_V3::getSliderPopupFont (slider));
 }
 
-juce::TextLayout EditorLookAndFeel::layoutTooltip (const juce::String& text, juce::Colour colour)
+juce::Font EditorLookAndFeel::tooltipFont()
 {
-    juce::AttributedString s;
-    s.setJustification (juce::Justification::centred);
-    s.append (text, BuiltInTypeface::font (tooltipFontHeight, true), colour);
-    juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (s, tooltipMaxWidth);
-    return layout;
+    return BuiltInTypeface::font (tooltipFontHeight);
 }
 
 juce::Rectangle<int> EditorLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                                           juce::Rectangle<int> parentArea)
 {
-    const auto layout = layoutTooltip (tipText, juce::Colours::black);
-    const auto w = static_cast<int> (layout.getWidth() + 14.0f);
-    const auto h = static_cast<int> (layout.getHeight() + 6.0f);
-    return juce::Rectangle<int> (screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
-                                 screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6,
-                                 w, h)
+    // One line of text in a small margin, below and right of the pointer, kept on screen.
+    const auto font = tooltipFont();
+    const int width = static_cast<int> (std::ceil (font.getStringWidthFloat (tipText))) + 2 * tooltipMargin;
+    const int height = static_cast<int> (std::ceil (font.getHeight())) + tooltipMargin;
+    return juce::Rectangle<int> (screenPos.x + tooltipOffset.x, screenPos.y + tooltipOffset.y, width, height)
         .constrainedWithin (parentArea);
 }
 
@@ -75,6 +72,7 @@ void EditorLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text
     g.fillAll (findColour (juce::TooltipWindow::backgroundColourId));
     g.setColour (findColour (juce::TooltipWindow::outlineColourId));
     g.drawRect (0, 0, width, height, 1);
-    layoutTooltip (text, findColour (juce::TooltipWindow::textColourId))
-        .draw (g, juce::Rectangle<float> (static_cast<float> (width), static_cast<float> (height)));
+    g.setColour (findColour (juce::TooltipWindow::textColourId));
+    g.setFont (tooltipFont());
+    g.drawText (text, 0, 0, width, height, juce::Justification::centred, false);
 }

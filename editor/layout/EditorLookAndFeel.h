@@ -26,5 +26,5 @@ public:
     void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
 
 private:
-    static juce::TextLayout layoutTooltip (const juce::String& text, juce::Colour colour);
+    static juce::Font tooltipFont();
 };

@@ -525,4 +525,15 @@ TEST_F (EditorConstruction, TextIsSetInTheBuiltInTypeface)
     EXPECT_EQ (box.getLookAndFeel().getLabelFont (box.getLabel()).getTypefacePtr()->getName(), expected);
     EXPECT_EQ (laf.getPopupMenuFont().getTypefacePtr()->getName(), expected);
     EXPECT_EQ (laf.getSliderPopupFont (f.get<juce::Slider> (EditorWidget::fxSpeedKnob)).getTypefacePtr()->getName(), expected);
+
+    // The tooltip holds its text on one line and stays inside the screen.
+    const juce::String tip ("IR Auto Resample");
+    const float textWidth = BuiltInTypeface::font (13.0f).getStringWidthFloat (tip);
+    const juce::Rectangle<int> screen (0, 0, 800, 600);
+    const auto bounds = laf.getTooltipBounds (tip, { 100, 100 }, screen);
+    EXPECT_GT (static_cast<float> (bounds.getWidth()), textWidth);
+    EXPECT_LT (static_cast<float> (bounds.getWidth()), textWidth + 20.0f);
+    EXPECT_GT (bounds.getX(), 100);
+    EXPECT_GT (bounds.getY(), 100);
+    EXPECT_TRUE (screen.contains (laf.getTooltipBounds (tip, { 795, 595 }, screen)));
 }

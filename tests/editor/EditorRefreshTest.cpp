@@ -280,6 +280,33 @@ TEST_F (EditorRefresh, ALoadReReadsThePresetNameOnThreeTicksWithoutAMarkForItsOw
     EXPECT_EQ (menu.getText(), "Saved*");
 }
 
+TEST_F (EditorRefresh, ThePresetNameReReadsScanThePresetFoldersOnce)
+{
+    Refresh f;
+    auto& p = f.processor;
+    auto& menu = f.get<TalvenSaltmeranPresetMenu> (W::presetMenu);
+    ASSERT_TRUE (p.savePreset (f.presets.get().getChildFile ("One.tsp")));
+    p.setPresetPath ("One.tsp");
+    p.presetJustLoaded = true;
+    f.tick();
+    const int entries = menu.getEntryCounter();
+
+    // A file that appears after the first re-read is not found by the later ones: they
+    // do not scan the folders again.
+    ASSERT_TRUE (p.savePreset (f.presets.get().getChildFile ("Two.tsp")));
+    f.tick();
+    f.tick();
+    EXPECT_EQ (menu.getEntryCounter(), entries);
+    EXPECT_EQ (menu.getText(), "One");
+
+    // The next load scans again.
+    p.setPresetPath ("Two.tsp");
+    p.presetJustLoaded = true;
+    f.tick();
+    EXPECT_EQ (menu.getEntryCounter(), entries + 1);
+    EXPECT_EQ (menu.getText(), "Two");
+}
+
 //==============================================================================
 namespace
 {

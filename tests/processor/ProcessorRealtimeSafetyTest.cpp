@@ -3,6 +3,7 @@
 // pthread_mutex_lock) with versions that count calls made on the calling thread while
 // counting is switched on.
 #include "ProcessorTestSupport.h"
+#include "editor/HollowmereSaltmeranAudioProcessorEditor.h"
 #include "effects/convolution/WavTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -361,6 +362,48 @@ TEST (ProcessorRealtimeSafety, ProcessBlockStaysCleanWithTheEditorOpen)
     EXPECT_FALSE (p->parametersChanged.load());
     EXPECT_FALSE (p->cabinet1Changed.load());
     EXPECT_FALSE (p->mic2Changed.load());
+}
+
+// With the editor open, its refresh running and its controls used between blocks (the
+// editor's whole path to the processor: parameters, the active channel and the flags),
+// the audio path still neither allocates nor locks.
+TEST (ProcessorRealtimeSafety, ProcessBlockNeitherAllocatesNorLocksWithTheEditorOpen)
+{
+    constexpr int blockSize = 256;
+    auto p = makePrepared (44100.0, blockSize);
+    HollowmereSaltmeranAudioProcessorEditor editor (*p);
+    editor.stopTimer(); // its ticks are run below, between blocks
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    long long position = 0;
+    Counts counts;
+
+    for (int round = 0; round < 24; ++round)
+    {
+        const float v = static_cast<float> (round % 5) / 4.0f;
+        switch (round % 4)
+        {
+            case 0: editor.widgetAs<juce::Slider> (EditorWidget::ampGainKnob).setValue (v, juce::sendNotificationSync); break;
+            case 1:
+            {
+                auto& ab = editor.widgetAs<juce::Button> (EditorWidget::presetABButton);
+                ab.setToggleState (! ab.getToggleState(), juce::sendNotificationSync);
+                break;
+            }
+            case 2: editor.widgetAs<juce::Button> (EditorWidget::micMenuInc1).triggerClick(); break;
+            default: editor.widgetAs<juce::Button> (EditorWidget::monoStereoButton).setToggleState (round % 8 == 3, juce::sendNotificationSync); break;
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        editor.timerCallback();
+        p->timerCallback();
+        for (int block = 0; block < 3; ++block)
+        {
+            fillGuitar (buffer, position, 44100.0);
+            countedBlock (*p, buffer, midi, counts);
+        }
+    }
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.locks, 0);
 }
 
 // The work buffers are made once with the processor: no prepareToPlay allocates memory

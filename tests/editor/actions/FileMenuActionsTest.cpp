@@ -274,14 +274,19 @@ TEST_F (FileMenu, DismissedOrUnknownChoicesDoNothing)
 TEST (SystemLauncher, StartsTheProgramWithTheArgumentUnsplit)
 {
     // A harmless program that makes the file its one argument names: the name arrives
-    // whole, with nothing run by a shell.
+    // whole, and nothing in it runs (a shell would make d, e and f in the working
+    // folder, which is the test's folder while the program starts).
     TemporaryFolder folder;
-    const auto target = folder.get().getChildFile ("a b \"c\"; touch d && $(touch e) `touch f`");
-    const auto launcher = EditorFileActions::systemLauncher();
-    ASSERT_TRUE (launcher ("touch", juce::StringArray (target.getFullPathName())));
+    const auto target = folder.get().getChildFile ("a b \"c\" 'q'; touch d && $(touch e) `touch f` | tee g > h");
+    const auto previousFolder = juce::File::getCurrentWorkingDirectory();
+    folder.get().setAsCurrentWorkingDirectory();
+    const bool started = EditorFileActions::systemLauncher() ("touch", juce::StringArray (target.getFullPathName()));
+    previousFolder.setAsCurrentWorkingDirectory();
+    ASSERT_TRUE (started);
 
     for (int i = 0; i < 500 && ! target.existsAsFile(); ++i)
         juce::Thread::sleep (10);
+    juce::Thread::sleep (100); // anything else the program might make comes now
     EXPECT_TRUE (target.existsAsFile());
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
