@@ -274,6 +274,11 @@ TEST (PluginEditorHost, OpensIdlesAndClosesTheEditorRepeatedlyWhileAudioRuns)
 
 // Some hosts close the plug-in while its editor is still open, without effEditClose:
 // the editor goes with the plug-in and its window leaves the host's window.
+// (ThreadSanitizer reports a race inside the framework's wrapper here, which is why
+// this test is not in the thread-sanitizer run: on effClose the wrapper lets its plug-in
+// message thread start again before the editor's window is destroyed, and that thread
+// may run the window's repaint timer meanwhile. With effEditClose first, as above, it
+// does not happen.)
 TEST (PluginEditorHost, ClosingThePlugInWithItsEditorOpenTakesTheEditorAway)
 {
     XErrorLog xErrors;
