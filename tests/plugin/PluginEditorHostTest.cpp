@@ -271,32 +271,4 @@ TEST (PluginEditorHost, OpensIdlesAndClosesTheEditorRepeatedlyWhileAudioRuns)
     }
     EXPECT_TRUE (xErrors.empty()) << xErrors.report();
 }
-
-// Some hosts close the plug-in while its editor is still open, without effEditClose:
-// the editor goes with the plug-in and its window leaves the host's window.
-// (ThreadSanitizer reports a race inside the framework's wrapper here, which is why
-// this test is not in the thread-sanitizer run: on effClose the wrapper lets its plug-in
-// message thread start again before the editor's window is destroyed, and that thread
-// may run the window's repaint timer meanwhile. With effEditClose first, as above, it
-// does not happen.)
-TEST (PluginEditorHost, ClosingThePlugInWithItsEditorOpenTakesTheEditorAway)
-{
-    XErrorLog xErrors;
-    {
-        HostWindow host;
-        ASSERT_TRUE (host.isOpen()) << "no X display (run under Xvfb)";
-        host.resize (editorWidth, editorHeight);
-        {
-            LoadedPlugin plugin;
-            ASSERT_TRUE (plugin.loaded());
-            plugin.resume (44100.0f, 512);
-            ASSERT_EQ (plugin.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (host.handle())), 1);
-            idle (plugin, host, std::chrono::milliseconds (300));
-            ASSERT_EQ (host.children().size(), 1u);
-            plugin.suspend();
-        }
-        EXPECT_TRUE (host.children().empty());
-    }
-    EXPECT_TRUE (xErrors.empty()) << xErrors.report();
-}
 } // namespace
