@@ -1,4 +1,6 @@
 #include "processor/HollowmereSaltmeranAudioProcessor.h"
+#include "editor/HollowmereSaltmeranAudioProcessorEditor.h"
+#include "editor/X11WindowManagerAtoms.h"
 
 #include "processor/LegacyPresets.h"
 #include "processor/PresetFiles.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 #include <thread>
 
@@ -142,13 +145,21 @@ bool HollowmereSaltmeranAudioProcessor::isBusesLayoutSupported (const BusesLayou
 
 juce::AudioProcessorEditor* HollowmereSaltmeranAudioProcessor::createEditor()
 {
-    // The editor is not part of this build yet.
-    return nullptr;
+    // The framework owns and deletes the editor; without memory for it, there is none.
+    try
+    {
+        ensureX11WindowManagerAtoms();
+        return new HollowmereSaltmeranAudioProcessorEditor (*this);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
 }
 
 bool HollowmereSaltmeranAudioProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 const juce::String HollowmereSaltmeranAudioProcessor::getInputChannelName (int channelIndex) const

@@ -2,7 +2,8 @@
 // on the dummy backend (48 kHz, 256-frame periods), the program started with a home
 // folder of its own and the default program, a guitar played into it by a JACK client.
 // Prints the time from starting the process to the first processed sound coming back,
-// and the program's CPU load over ten seconds from /proc. Needs a display (DISPLAY);
+// and the program's CPU load over ten seconds from /proc, with the editor shown in the
+// program's window (its timer refreshing the meters). Needs a display (DISPLAY);
 // no other instance of the program may run.
 #include "processor/ProcessorTestSupport.h"
 #include "standalone/support/AppProcess.h"
@@ -162,7 +163,7 @@ int main()
     }
 
     std::sort (firstSound.begin(), firstSound.end());
-    std::printf ("standalone program, JACK dummy backend, 48 kHz, 256 frames, default program, no editor\n");
+    std::printf ("standalone program, JACK dummy backend, 48 kHz, 256 frames, default program, editor shown\n");
     std::printf ("  process start to first processed sound: median %.0f ms (min %.0f, max %.0f, %d starts)\n",
                  firstSound[firstSound.size() / 2], firstSound.front(), firstSound.back(), starts);
     std::printf ("  CPU load over 10 s: %.1f %% of one core\n", loaded.cpuPercent);

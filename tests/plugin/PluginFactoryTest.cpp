@@ -1,5 +1,6 @@
-// The plug-in factory: what createPluginFilter returns when memory runs out, and that
-// the processor it builds is the same whichever wrapper asks for it.
+// The plug-in factory: what createPluginFilter and the processor's createEditor return
+// when memory runs out, and that the processor it builds is the same whichever wrapper
+// asks for it.
 //
 // This program replaces the global operator new so that a test can make allocations
 // fail on its own thread; it is a program of its own for that reason.
@@ -159,6 +160,21 @@ TEST (PluginFactory, ReturnsNullWhenMemoryRunsOut)
 
     // And with memory back, a processor again.
     std::unique_ptr<juce::AudioProcessor> recovered (createPluginFilter());
+    EXPECT_NE (recovered, nullptr);
+}
+
+TEST (PluginFactory, CreatesNoEditorWhenMemoryRunsOut)
+{
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    ASSERT_NE (processor, nullptr);
+    juce::AudioProcessorEditor* editor = nullptr;
+    {
+        FailingAllocations failing (0); // the editor object itself cannot be allocated
+        EXPECT_NO_THROW (editor = processor->createEditor());
+    }
+    EXPECT_EQ (editor, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> recovered (processor->createEditor());
     EXPECT_NE (recovered, nullptr);
 }
 } // namespace

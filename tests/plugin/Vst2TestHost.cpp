@@ -1,15 +1,7 @@
-// A small host of our own for the built plug-in: it loads the shared object with
-// dlopen, calls VSTPluginMain with a host callback and talks to the plug-in only through
-// the VST 2.4 structures, as a host for such plug-ins does. Nothing of the product is
-// linked in; every answer comes from the loaded object.
+// A small host of our own for the built plug-in (Vst2TestHost.h): it loads the shared
+// object with dlopen, calls VSTPluginMain with a host callback and talks to the plug-in
+// only through the VST 2.4 structures, as a host for such plug-ins does.
 #include "plugin/Vst2TestHost.h"
-
-#include <pluginterfaces/vst2.x/aeffect.h>
-#include <pluginterfaces/vst2.x/aeffectx.h>
-
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -57,9 +49,7 @@ TEST (PluginHost, ShowsTheProductIdentity)
     EXPECT_EQ (flags & effFlagsCanDoubleReplacing, 0);
     EXPECT_EQ (flags & effFlagsIsSynth, 0);
     EXPECT_NE (plugin->processReplacing, nullptr);
-    // The editor is not part of the product yet, so the wrapper withdraws the editor
-    // flag when the plug-in is opened.
-    EXPECT_EQ (flags & effFlagsHasEditor, 0);
+    EXPECT_NE (flags & effFlagsHasEditor, 0);
 }
 
 struct CapabilityCase
@@ -299,7 +289,6 @@ TEST (PluginHost, RestoresTheChunksItHandsOut)
     }
 }
 
-
 struct ProcessingCase
 {
     float sampleRate;
@@ -436,7 +425,6 @@ TEST (PluginHost, ProcessesWhileAnotherThreadAutomates)
         EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << i;
     }
 }
-
 
 // Hosts switch the plug-in off and on again from one thread while their audio thread
 // goes on processing, although the plug-in interface says they should not. The

@@ -443,7 +443,12 @@ TEST (ProcessorLifecycle, FixedAnswersToTheHost)
     EXPECT_TRUE (p.isInputChannelStereoPair (0));
     EXPECT_TRUE (p.isOutputChannelStereoPair (7));
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-    EXPECT_FALSE (p.hasEditor()); // the editor is not built yet
-    EXPECT_EQ (p.createEditor(), nullptr);
+    EXPECT_TRUE (p.hasEditor());
+    // The editor for this processor, at its fixed size; the caller owns it.
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getAudioProcessor(), &p);
+    EXPECT_EQ (editor->getWidth(), 650);
+    EXPECT_EQ (editor->getHeight(), 500);
 }
 } // namespace

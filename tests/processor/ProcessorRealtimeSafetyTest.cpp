@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <random>
+#include <thread>
 
 #include <dlfcn.h>
 #include <malloc.h>
@@ -306,6 +309,59 @@ TEST (ProcessorRealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
         EXPECT_EQ (counts.allocations, 0);
         EXPECT_EQ (counts.locks, 0);
     }
+}
+
+// The editor open on the screen, its timer refreshing it every 50 ms on the message
+// thread and the processor's timer rebuilding the cabinet there, while a second thread
+// runs blocks as an audio thread does: the blocks still neither allocate nor lock (the
+// counts are per thread, so the message thread's own work is not in them).
+TEST (ProcessorRealtimeSafety, ProcessBlockStaysCleanWithTheEditorOpen)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    auto p = makePrepared (sampleRate, blockSize);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+
+    std::atomic<bool> stop { false };
+    std::atomic<long> blocks { 0 };
+    Counts counts;
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        long long position = 0;
+        while (! stop)
+        {
+            fillGuitar (buffer, position, sampleRate);
+            countedBlock (*p, buffer, midi, counts);
+            ++blocks;
+        }
+    });
+
+    // Changes as a host makes them, each followed by the message loop running long
+    // enough for both timers to see it.
+    auto& messages = *juce::MessageManager::getInstance();
+    for (int round = 0; round < 24; ++round)
+    {
+        setParameter (*p, ampGain, round % 2 == 0 ? 0.8f : 0.2f);
+        setParameter (*p, cabType1, static_cast<float> (round % 5) / 4.0f);
+        setParameter (*p, cabIrType, static_cast<float> ((round / 3) % 2));
+        setParameter (*p, micType2, static_cast<float> (round % 4) / 3.0f);
+        messages.runDispatchLoopUntil (60);
+    }
+    messages.runDispatchLoopUntil (150);
+    stop = true;
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 24);
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.locks, 0);
+    // The editor's timer ran: it took the flags the changes raised.
+    EXPECT_FALSE (p->parametersChanged.load());
+    EXPECT_FALSE (p->cabinet1Changed.load());
+    EXPECT_FALSE (p->mic2Changed.load());
 }
 
 // With the editor open, its refresh running and its controls used between blocks (the

@@ -1,6 +1,7 @@
 // The main window on the virtual display, with the default device (the test JACK
 // server) and a settings file of its own.
 #include "StandaloneTestSupport.h"
+#include "editor/HollowmereSaltmeranAudioProcessorEditor.h"
 #include "standalone/HollowmereSaltmeranApplication.h"
 #include "standalone/StandaloneFilterWindow.h"
 
@@ -9,19 +10,6 @@
 namespace
 {
 using namespace standalonetest;
-
-// A processor with a plain editor of the editor's size, to see the window take it in.
-class ProcessorWithEditor : public HollowmereSaltmeranAudioProcessor
-{
-public:
-    bool hasEditor() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override
-    {
-        auto* editor = new juce::GenericAudioProcessorEditor (*this);
-        editor->setSize (650, 500);
-        return editor;
-    }
-};
 
 class StandaloneFilterWindowTest : public ::testing::Test
 {
@@ -109,12 +97,12 @@ TEST_F (StandaloneFilterWindowTest, HoldsItsFixedSizeWithoutMaximise)
     EXPECT_TRUE (window->isUsingNativeTitleBar());
 }
 
-// When the processor has an editor it fills the area; the window tells the processor
-// before it deletes the editor.
+// The processor's editor fills the area; the window tells the processor before it
+// deletes the editor.
 TEST_F (StandaloneFilterWindowTest, ShowsTheProcessorsEditor)
 {
-    const auto window = makeWindow (nullptr, [] { return std::make_unique<ProcessorWithEditor>(); });
-    auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (window->getContentComponent());
+    const auto window = makeWindow (nullptr);
+    auto* editor = dynamic_cast<HollowmereSaltmeranAudioProcessorEditor*> (window->getContentComponent());
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (window->getAudioProcessor()->getActiveEditor(), editor);
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, menuBarHeight(), 650, 500));

@@ -14,6 +14,8 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <set>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -24,6 +26,26 @@ using Processor = HollowmereSaltmeranAudioProcessor;
 const std::string title = HollowmereSaltmeranApplication::windowTitle;
 const char* const jackChoice =
     "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" audioInputDeviceName=\"system\"/>";
+
+// The window appears once the editor is built, which takes a while on a machine
+// shared with other tests.
+constexpr auto windowTimeout = 30s;
+
+// The window's description once `isPlaced` holds for it, or the last one after 10 s:
+// the program places its window in steps after it first appears on the display (size
+// limits, then the saved position).
+template <typename Predicate>
+WindowInfo placedWindow (const std::string& id, Predicate isPlaced)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    auto window = describeWindow (id);
+    while (! isPlaced (window) && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for (50ms);
+        window = describeWindow (id);
+    }
+    return window;
+}
 
 int menuBarHeight()
 {
@@ -154,11 +176,13 @@ TEST_F (ApplicationEndToEndTest, ShowsItsFixedSizeWindowWhereItWasLeft)
 {
     writeSettings ({}, "40 60 900 900");
     const auto app = start();
-    const auto id = waitForWindow (title, 10s);
+    const auto id = waitForWindow (title, windowTimeout);
     ASSERT_FALSE (id.empty());
 
-    const auto window = describeWindow (id);
     const int height = 500 + menuBarHeight();
+    const auto window = placedWindow (id, [height] (const WindowInfo& w) {
+        return w.x == 40 && w.y == 60 && w.height == height && w.minHeight == height;
+    });
     EXPECT_EQ (window.width, 650);
     EXPECT_EQ (window.height, height);
     EXPECT_EQ (window.x, 40);
@@ -168,12 +192,29 @@ TEST_F (ApplicationEndToEndTest, ShowsItsFixedSizeWindowWhereItWasLeft)
     EXPECT_EQ (window.minHeight, height);
     EXPECT_EQ (window.maxHeight, height);
 
+    // The editor fills the area below the menu bar with its picture, not one flat
+    // colour; the picture is taken again until it has (the first paint may come late).
     const std::string picture = HOLLOWMERE_TEST_OUTPUT_DIR "/standalone-window.png";
-    std::remove (picture.c_str());
+    const auto editorColours = [&picture] {
+        std::set<juce::uint32> colours;
+        const auto image = juce::ImageFileFormat::loadFrom (juce::File (picture));
+        for (int y = menuBarHeight(); y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                colours.insert (image.getPixelAt (x, y).getARGB());
+        return colours.size();
+    };
     int status = -1;
-    runCommand ({ "import", "-window", id, picture }, &status);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    do
+    {
+        std::remove (picture.c_str());
+        runCommand ({ "import", "-window", id, picture }, &status);
+    } while (editorColours() <= 64 && std::chrono::steady_clock::now() < deadline);
     EXPECT_EQ (status, 0);
-    EXPECT_GT (juce::File (picture).getSize(), 0);
+    const auto image = juce::ImageFileFormat::loadFrom (juce::File (picture));
+    EXPECT_EQ (image.getWidth(), 650);
+    EXPECT_EQ (image.getHeight(), height);
+    EXPECT_GT (editorColours(), 64u);
 
     const auto settings = quit (*app);
     ASSERT_NE (settings, nullptr);
@@ -195,7 +236,7 @@ TEST_F (ApplicationEndToEndTest, PlaysAGuitarThroughJack)
 
     const auto app = start();
     ASSERT_TRUE (player.connectTo ("HollowmereSaltmeran", 10s));
-    ASSERT_FALSE (waitForWindow (title, 10s).empty());
+    ASSERT_FALSE (waitForWindow (title, windowTimeout).empty());
     ASSERT_TRUE (player.record (10s));
 
     for (int c = 0; c < JackTestClient::channels; ++c)
@@ -227,7 +268,7 @@ TEST_F (ApplicationEndToEndTest, KeepsItsSettingsAcrossRestarts)
 {
     {
         const auto app = start();
-        ASSERT_FALSE (waitForWindow (title, 10s).empty());
+        ASSERT_FALSE (waitForWindow (title, windowTimeout).empty());
         const auto settings = quit (*app);
         ASSERT_NE (settings, nullptr);
         for (const char* key : { "filterState", "audioDeviceState", "mainWindowPos" })
@@ -245,9 +286,9 @@ TEST_F (ApplicationEndToEndTest, KeepsItsSettingsAcrossRestarts)
     writeSettings (FilterStateText::encode (stateOf (changed)), "70 80 650 524");
 
     const auto app = start();
-    const auto id = waitForWindow (title, 10s);
+    const auto id = waitForWindow (title, windowTimeout);
     ASSERT_FALSE (id.empty());
-    const auto window = describeWindow (id);
+    const auto window = placedWindow (id, [] (const WindowInfo& w) { return w.x == 70 && w.y == 80; });
     EXPECT_EQ (window.x, 70);
     EXPECT_EQ (window.y, 80);
     const auto settings = quit (*app, SIGTERM);
@@ -261,7 +302,7 @@ TEST_F (ApplicationEndToEndTest, KeepsItsSettingsAcrossRestarts)
 TEST_F (ApplicationEndToEndTest, ASecondStartEndsAtOnce)
 {
     const auto first = start();
-    ASSERT_FALSE (waitForWindow (title, 10s).empty());
+    ASSERT_FALSE (waitForWindow (title, windowTimeout).empty());
 
     const auto second = start();
     EXPECT_EQ (second->waitForExit (3s), 0);
@@ -303,7 +344,7 @@ TEST_F (ApplicationEndToEndTest, StartsWithDefaultsBesideABadSettingsFile)
         const auto before = settingsFile.getSize();
 
         const auto app = start();
-        ASSERT_FALSE (waitForWindow (title, 10s).empty());
+        ASSERT_FALSE (waitForWindow (title, windowTimeout).empty());
         const auto settings = quit (*app);
         ASSERT_NE (settings, nullptr);
         const auto kept = processorFromSettings (*settings);
