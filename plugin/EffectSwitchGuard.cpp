@@ -32,6 +32,7 @@ struct EffectRecord
     std::atomic<int> blocksInside { 0 }; // audio-path calls inside the wrapper
     std::atomic<int> othersInside { 0 }; // any other calls inside the wrapper
     std::atomic<int> numOutputs { 0 };   // the effect's outputs, as of the last switch
+    std::atomic<bool> editorOpen { false }; // the host opened the editor and has not closed it
 
     // Taken by switching calls only. Recursive: inside a switch the wrapper calls the
     // host, which may call the effect again on the same thread.
@@ -212,6 +213,11 @@ VstIntPtr dispatchClosing (EffectRecord& r, AEffect* effect, int index, VstIntPt
     r.access.store (Access::closed);
     waitUntilNoneInside (r.blocksInside);
     waitUntilNoneInside (r.othersInside);
+    // Some hosts close the effect with its editor still open. The wrapper would then
+    // delete the editor's window while its own message thread may still paint it, so
+    // the editor is closed first, as a host that closes it itself would do.
+    if (r.editorOpen.exchange (false))
+        r.dispatcher (effect, effEditClose, 0, 0, nullptr, 0.0f);
     const auto result = r.dispatcher (effect, effClose, index, value, ptr, opt); // the wrapper deletes itself
     r.effect.store (nullptr);
     return result;
@@ -240,7 +246,14 @@ VstIntPtr guardedDispatcher (AEffect* effect, int opcode, int index, VstIntPtr v
             break;
     }
     Inside inside (r->othersInside);
-    return mayEnterOther (*r, effect) ? r->dispatcher (effect, opcode, index, value, ptr, opt) : 0;
+    if (! mayEnterOther (*r, effect))
+        return 0;
+    const auto result = r->dispatcher (effect, opcode, index, value, ptr, opt);
+    if (opcode == effEditOpen && result != 0)
+        r->editorOpen.store (true);
+    else if (opcode == effEditClose)
+        r->editorOpen.store (false);
+    return result;
 }
 
 template <typename Sample, typename Process>
@@ -283,6 +296,7 @@ void RecordList::take (EffectRecord& r, AEffect* effect)
     r.processDoubleReplacing = effect->processDoubleReplacing;
     r.setParameter = effect->setParameter;
     r.numOutputs.store (effect->numOutputs);
+    r.editorOpen.store (false);
     r.effect.store (effect);
     r.access.store (Access::open);
 }

@@ -27,6 +27,9 @@ struct StandInEffect
     std::atomic<int> parametersSet { 0 };
     std::atomic<bool> closed { false };
     std::atomic<bool> holdBlocks { false }; // blocks stay inside until cleared
+    std::atomic<bool> editorShown { false };
+    std::atomic<int> editorCloses { 0 };
+    std::atomic<bool> closedWithEditorShown { false };
 
     StandInEffect()
     {
@@ -61,8 +64,20 @@ struct StandInEffect
         {
             if (self.blocksInside.load() != 0)
                 ++self.overlaps;
+            self.closedWithEditorShown = self.editorShown.load();
             self.closed = true;
             return 1;
+        }
+        if (opcode == effEditOpen)
+        {
+            self.editorShown = true;
+            return 1;
+        }
+        if (opcode == effEditClose)
+        {
+            self.editorShown = false;
+            ++self.editorCloses;
+            return 0;
         }
         if (opcode != effMainsChanged && opcode != effSetSampleRate && opcode != effSetBlockSize)
             return 0;
@@ -236,6 +251,38 @@ TEST (EffectSwitchGuard, GuardsANewEffectAfterAnOldOneClosed)
         EXPECT_EQ (standIn.switchesEntered.load(), 1) << round;
         guarded->dispatcher (guarded, effClose, 0, 0, nullptr, 0.0f);
         EXPECT_TRUE (standIn.closed.load()) << round;
+    }
+}
+// Some hosts close an effect whose editor is still open: the guard closes the editor
+// first, once, and never closes an editor that is not open.
+TEST (EffectSwitchGuard, ClosesAnOpenEditorBeforeTheEffect)
+{
+    struct Case
+    {
+        const char* name;
+        bool openEditor;
+        bool hostClosesEditor;
+        int expectedEditorCloses;
+    };
+    const Case cases[] {
+        { "no editor", false, false, 0 },
+        { "editor closed by the host", true, true, 1 },
+        { "editor left open", true, false, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        StandInEffect standIn;
+        auto* guarded = hollowmere::guardEffectSwitching (&standIn.effect);
+        ASSERT_NE (guarded, nullptr);
+        if (c.openEditor)
+            EXPECT_EQ (guarded->dispatcher (guarded, effEditOpen, 0, 0, nullptr, 0.0f), 1);
+        if (c.hostClosesEditor)
+            guarded->dispatcher (guarded, effEditClose, 0, 0, nullptr, 0.0f);
+        guarded->dispatcher (guarded, effClose, 0, 0, nullptr, 0.0f);
+        EXPECT_TRUE (standIn.closed);
+        EXPECT_FALSE (standIn.closedWithEditorShown);
+        EXPECT_EQ (standIn.editorCloses.load(), c.expectedEditorCloses);
     }
 }
 } // namespace

@@ -271,4 +271,28 @@ TEST (PluginEditorHost, OpensIdlesAndClosesTheEditorRepeatedlyWhileAudioRuns)
     }
     EXPECT_TRUE (xErrors.empty()) << xErrors.report();
 }
+
+// Some hosts close the plug-in while its editor is still open, without effEditClose:
+// the editor goes with the plug-in and its window leaves the host's window, cleanly
+// (the plug-in closes its editor before it closes itself).
+TEST (PluginEditorHost, ClosingThePlugInWithItsEditorOpenTakesTheEditorAway)
+{
+    XErrorLog xErrors;
+    {
+        HostWindow host;
+        ASSERT_TRUE (host.isOpen()) << "no X display (run under Xvfb)";
+        host.resize (editorWidth, editorHeight);
+        {
+            LoadedPlugin plugin;
+            ASSERT_TRUE (plugin.loaded());
+            plugin.resume (44100.0f, 512);
+            ASSERT_EQ (plugin.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (host.handle())), 1);
+            idle (plugin, host, std::chrono::milliseconds (300));
+            ASSERT_EQ (host.children().size(), 1u);
+            plugin.suspend();
+        }
+        EXPECT_TRUE (host.children().empty());
+    }
+    EXPECT_TRUE (xErrors.empty()) << xErrors.report();
+}
 } // namespace
