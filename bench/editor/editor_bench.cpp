@@ -7,6 +7,7 @@
 // the last editor has gone (the strips are decoded again).
 #include "editor/HollowmereSaltmeranAudioProcessorEditor.h"
 #include "processor/HollowmereSaltmeranAudioProcessor.h"
+#include "JuceBenchmarkMain.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -156,11 +157,5 @@ BENCHMARK (BM_RefreshAfterAPresetLoad)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithJuce (argc, argv);
 }

@@ -4,6 +4,7 @@
 // memory) and as they would be with all sixteen decoded. Each iteration starts from no
 // handle, so every strip asked for is decoded anew.
 #include "editor/resources/MicPadImages.h"
+#include "JuceBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,11 +53,5 @@ BENCHMARK_CAPTURE (decodeStrips, allSixteen, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI framework;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithJuce (argc, argv);
 }

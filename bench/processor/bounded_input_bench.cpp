@@ -12,6 +12,7 @@
 // paths with '&' in them), checked and by the framework's parser alone.
 #include "processor/BoundedInput.h"
 #include "processor/HollowmereSaltmeranAudioProcessor.h"
+#include "JuceBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -133,11 +134,5 @@ BENCHMARK_CAPTURE (realisticState, frameworkOnly, false)->Unit (benchmark::kMill
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI framework;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithJuce (argc, argv);
 }
