@@ -208,7 +208,8 @@ TEST_P (StageSize, EveryBlockWritesItsSevenProductsAndSumsTheScheduledSlots)
             for (size_t j = 0; j < expected.size(); ++j)
                 expected[j] += product[j];
         }
-        EXPECT_LT (maxAbsDifference (stage.accumulator, expected), 1.0e-9) << "block " << done;
+        // The same products summed in the same order (partition 1 first): bit for bit.
+        EXPECT_EQ (stage.accumulator, expected) << "block " << done;
 
         for (int i = 1; i <= PartitionedConvolver::numPartitions; ++i)
         {
