@@ -145,6 +145,26 @@ void PartitionedConvolver::commitPartitions() noexcept
     std::copy (pendingSpectra.begin(), pendingSpectra.end(), activeSpectra.begin());
 }
 
+void PartitionedConvolver::processRun (const double* in, double* out, int count) noexcept
+{
+    while (count > 0)
+    {
+        // Only the run's first sample can meet the end of the ring or a full block.
+        if (outputIndex > length - 1)
+            outputIndex = 0;
+        if (inputCount > block - 1)
+            processBlock();
+        const int run = std::min ({ count, block - inputCount, length - outputIndex });
+        std::copy (in, in + run, inputBlock.data() + inputCount);
+        std::copy (outputRing.data() + outputIndex, outputRing.data() + outputIndex + run, out);
+        inputCount += run;
+        outputIndex += run;
+        in += run;
+        out += run;
+        count -= run;
+    }
+}
+
 HOLLOWMERE_AVX2_CLONES void PartitionedConvolver::processBlock() noexcept
 {
     blockCounter %= numSlots;

@@ -83,6 +83,10 @@ public:
         return outputRing[static_cast<std::size_t> (outputIndex++)];
     }
 
+    // The same as `count` calls of processSample, out[i] = processSample (in[i]), done
+    // in runs between block boundaries. in and out must not overlap.
+    void processRun (const double* in, double* out, int count) noexcept;
+
     // Rows of the partition sets and the product ring, N values each. Rows are
     // rowStride apart in their vectors (N plus padding): use these views.
     double* segment (int p) noexcept { return partitionSegments.data() + offset (p); }

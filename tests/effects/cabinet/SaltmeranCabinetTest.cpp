@@ -543,6 +543,8 @@ TEST (SaltmeranCabinet, OutputOfTheDefaultChannelsIsPinnedBitForBit)
         EXPECT_GT (*std::max_element (l.begin(), l.end()), 0.01f);  // sound, not silence
         EXPECT_EQ (digest (l), c.left) << c.rate << ' ' << c.stereo;
         if (c.stereo)
+        {
             EXPECT_EQ (digest (r), c.right) << c.rate;
+        }
     }
 }
