@@ -220,6 +220,29 @@ TEST_P (StageSize, EveryBlockWritesItsSevenProductsAndSumsTheScheduledSlots)
     }
 }
 
+TEST_P (StageSize, RunsGiveTheSampleLoopsResultBitForBit)
+{
+    // Runs of uneven lengths, shorter and longer than a block, over more than 32 blocks.
+    const int b = GetParam();
+    const auto blockSize = static_cast<size_t> (b);
+    PartitionedConvolver bySample (b), byRun (b);
+    for (auto* stage : { &bySample, &byRun })
+        loadResponse (*stage, randomResponse (8 * blockSize, 45u));
+    const auto input = randomValues (34 * blockSize, 46u);
+    const auto expected = run (bySample, input);
+
+    Vector actual (input.size());
+    const int lengths[] { 1, 37, 64, 65, 200, 1000, 3, 513 };
+    const int total = static_cast<int> (input.size());
+    for (int start = 0, which = 0; start < total; ++which)
+    {
+        const int count = std::min (lengths[which % 8], total - start);
+        byRun.processRun (input.data() + start, actual.data() + start, count);
+        start += count;
+    }
+    EXPECT_EQ (actual, expected);
+}
+
 TEST_P (StageSize, ResetKeepsTheBlockPhase)
 {
     const int b = GetParam();
