@@ -34,7 +34,8 @@ inline void complexProduct (double ar, double ai, double br, double bi, double& 
 // Each row is one streaming loop over all N values (bins 0 and N/2 are real: their
 // imaginary partners are absent, so they are multiplied apart), which the compiler
 // turns into full-width vector code; every value still gets its own products and sums
-// in the order above.
+// in the order above. The helpers are always inlined, so processBlock's AVX2 clone
+// carries them too.
 __attribute__ ((always_inline)) inline void multiplyIntoSlot (const double* __restrict input, const double* __restrict partition,
                               double* __restrict slot, int half) noexcept
 {

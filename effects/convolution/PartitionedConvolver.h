@@ -20,7 +20,7 @@ void multiplySpectra (const double* a, const double* b, double* out, int length)
 //
 // Block work (one call in B): forward transform of the collected block; its product
 // with each partition, stored in a 32-slot ring where the block that needs it will
-// read it, and the sum of seven slots, both in one pass over the bins; the inverse
+// read it, and the sum of seven slots, row by row in vector loops; the inverse
 // transform and an overlap-add into the output ring.
 //
 // Threads. The construction allocates everything (the stage's allocate step) and the
