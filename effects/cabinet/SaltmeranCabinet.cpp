@@ -1,5 +1,4 @@
 #include "effects/cabinet/SaltmeranCabinet.h"
-#include "dsp/RuntimeDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,17 +237,13 @@ void SaltmeranCabinet::processMono (float* samples, int numSamples)
     convolveMono (samples, numSamples);
 }
 
-HOLLOWMERE_AVX2_CLONES void SaltmeranCabinet::convolveStereo (float* leftSamples, float* rightSamples, int numSamples) noexcept
+void SaltmeranCabinet::convolveStereo (float* leftSamples, float* rightSamples, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        leftSamples[i] = static_cast<float> (left.processSample (leftSamples[i]));
-        rightSamples[i] = static_cast<float> (right.processSample (rightSamples[i]));
-    }
+    left.processFloats (leftSamples, numSamples);
+    right.processFloats (rightSamples, numSamples);
 }
 
-HOLLOWMERE_AVX2_CLONES void SaltmeranCabinet::convolveMono (float* samples, int numSamples) noexcept
+void SaltmeranCabinet::convolveMono (float* samples, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = static_cast<float> (left.processSample (samples[i]));
+    left.processFloats (samples, numSamples);
 }

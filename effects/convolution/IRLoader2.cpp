@@ -1,5 +1,4 @@
 #include "effects/convolution/IRLoader2.h"
-#include "dsp/RuntimeDispatch.h"
 
 #include "effects/convolution/IrResampler.h"
 
@@ -226,17 +225,13 @@ void IRLoader2::processMono (float* samples, int numSamples)
     convolveMono (samples, numSamples);
 }
 
-HOLLOWMERE_AVX2_CLONES void IRLoader2::convolveStereo (float* left, float* right, int numSamples) noexcept
+void IRLoader2::convolveStereo (float* left, float* right, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        left[i] = static_cast<float> (leftChannel.processSample (static_cast<double> (left[i])));
-        right[i] = static_cast<float> (rightChannel.processSample (static_cast<double> (right[i])));
-    }
+    leftChannel.processFloats (left, numSamples);
+    rightChannel.processFloats (right, numSamples);
 }
 
-HOLLOWMERE_AVX2_CLONES void IRLoader2::convolveMono (float* samples, int numSamples) noexcept
+void IRLoader2::convolveMono (float* samples, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = static_cast<float> (leftChannel.processSample (static_cast<double> (samples[i])));
+    leftChannel.processFloats (samples, numSamples);
 }

@@ -1,4 +1,5 @@
 #include "effects/convolution/PartitionedConvolver.h"
+#include "dsp/RuntimeDispatch.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -24,58 +25,53 @@ inline void complexProduct (double ar, double ai, double br, double bi, double& 
     im = ai * br + ar * bi;
 }
 
-// The block's spectrum work in one pass over the bins: the product of the input
-// spectrum with partition i is stored in slot written[i - 1], and the accumulator
-// receives written[0] + older[0] + ... + older[5] (the slots at read offsets 0, 1, 3,
-// 6, 10, 15, 21, summed in that order). Offset 0 is the only slot both written and
-// read in one block, so no other slot is written before it is read.
-void multiplyIntoSlotsAndSum (const double* __restrict input, const double* const* partitions,
+// The block's spectrum work: the product of the input spectrum with partition i is
+// stored in slot written[i - 1], and the accumulator receives written[0] + older[0] +
+// ... + older[5] (the slots at read offsets 0, 1, 3, 6, 10, 15, 21, summed in that
+// order). Offset 0 is the only slot both written and read in one block, and it is
+// read only through written[0], so no other slot is written before it is read.
+//
+// Each row is one streaming loop over all N values (bins 0 and N/2 are real: their
+// imaginary partners are absent, so they are multiplied apart), which the compiler
+// turns into full-width vector code; every value still gets its own products and sums
+// in the order above. The helpers are always inlined, so processBlock's AVX2 clone
+// carries them too.
+__attribute__ ((always_inline)) inline void multiplyIntoSlot (const double* __restrict input, const double* __restrict partition,
+                              double* __restrict slot, int half) noexcept
+{
+    const double* __restrict inputImag = input + half;
+    const double* __restrict partitionImag = partition + half;
+    double* __restrict slotImag = slot + half;
+    for (int k = 1; k < half; ++k)
+        complexProduct (input[k], inputImag[k], partition[k], partitionImag[k], slot[k], slotImag[k]);
+    slot[0] = input[0] * partition[0];
+    slot[half] = input[half] * partition[half];
+}
+
+__attribute__ ((always_inline)) inline void add (const double* __restrict a, const double* __restrict b,
+                                                 double* __restrict sum, int length) noexcept
+{
+    for (int k = 0; k < length; ++k)
+        sum[k] = a[k] + b[k];
+}
+
+__attribute__ ((always_inline)) inline void addInto (double* __restrict sum, const double* __restrict values, int length) noexcept
+{
+    for (int k = 0; k < length; ++k)
+        sum[k] += values[k];
+}
+
+__attribute__ ((always_inline)) inline void multiplyIntoSlotsAndSum (const double* __restrict input, const double* const* partitions,
                               double* const* written, const double* const* older,
                               double* __restrict accumulator, int length) noexcept
 {
     constexpr int count = PartitionedConvolver::numPartitions;
     const int half = length / 2;
-
-    // Bins 0 and N/2 are real; they sit at elements 0 and N/2.
-    for (int k : { 0, half })
-    {
-        double sum = 0.0;
-        for (int p = 0; p < count; ++p)
-        {
-            written[p][k] = input[k] * partitions[p][k];
-            if (p == 0)
-                sum = written[0][k];
-        }
-        for (int d = 0; d < count - 1; ++d)
-            sum += older[d][k];
-        accumulator[k] = sum;
-    }
-
-#pragma GCC ivdep
-    for (int k = 1; k < half; ++k)
-    {
-        const double xr = input[k], xi = input[half + k];
-        double sumReal = 0.0, sumImag = 0.0;
-        for (int p = 0; p < count; ++p)
-        {
-            double productReal, productImag;
-            complexProduct (xr, xi, partitions[p][k], partitions[p][half + k], productReal, productImag);
-            written[p][k] = productReal;
-            written[p][half + k] = productImag;
-            if (p == 0)
-            {
-                sumReal = productReal;
-                sumImag = productImag;
-            }
-        }
-        for (int d = 0; d < count - 1; ++d)
-        {
-            sumReal += older[d][k];
-            sumImag += older[d][half + k];
-        }
-        accumulator[k] = sumReal;
-        accumulator[half + k] = sumImag;
-    }
+    for (int p = 0; p < count; ++p)
+        multiplyIntoSlot (input, partitions[p], written[p], half);
+    add (written[0], older[0], accumulator, length);
+    for (int d = 1; d < count - 1; ++d)
+        addInto (accumulator, older[d], length);
 }
 } // namespace
 
@@ -150,7 +146,27 @@ void PartitionedConvolver::commitPartitions() noexcept
     std::copy (pendingSpectra.begin(), pendingSpectra.end(), activeSpectra.begin());
 }
 
-void PartitionedConvolver::processBlock() noexcept
+void PartitionedConvolver::processRun (const double* in, double* out, int count) noexcept
+{
+    while (count > 0)
+    {
+        // Only the run's first sample can meet the end of the ring or a full block.
+        if (outputIndex > length - 1)
+            outputIndex = 0;
+        if (inputCount > block - 1)
+            processBlock();
+        const int run = std::min ({ count, block - inputCount, length - outputIndex });
+        std::copy (in, in + run, inputBlock.data() + inputCount);
+        std::copy (outputRing.data() + outputIndex, outputRing.data() + outputIndex + run, out);
+        inputCount += run;
+        outputIndex += run;
+        in += run;
+        out += run;
+        count -= run;
+    }
+}
+
+HOLLOWMERE_AVX2_CLONES void PartitionedConvolver::processBlock() noexcept
 {
     blockCounter %= numSlots;
     const int m = blockCounter;
@@ -188,7 +204,8 @@ void PartitionedConvolver::processBlock() noexcept
         other[j] = tail[j];
     }
 
-    zero (inputBlock);
+    // The next block's samples overwrite the first half; the second half must be zero.
+    std::fill (inputBlock.begin() + block, inputBlock.end(), 0.0);
     ++blockCounter;
     inputCount = 0;
 }

@@ -20,7 +20,7 @@ void multiplySpectra (const double* a, const double* b, double* out, int length)
 //
 // Block work (one call in B): forward transform of the collected block; its product
 // with each partition, stored in a 32-slot ring where the block that needs it will
-// read it, and the sum of seven slots, both in one pass over the bins; the inverse
+// read it, and the sum of seven slots, row by row in vector loops; the inverse
 // transform and an overlap-add into the output ring.
 //
 // Threads. The construction allocates everything (the stage's allocate step) and the
@@ -82,6 +82,10 @@ public:
         ++inputCount;
         return outputRing[static_cast<std::size_t> (outputIndex++)];
     }
+
+    // The same as `count` calls of processSample, out[i] = processSample (in[i]), done
+    // in runs between block boundaries. in and out must not overlap.
+    void processRun (const double* in, double* out, int count) noexcept;
 
     // Rows of the partition sets and the product ring, N values each. Rows are
     // rowStride apart in their vectors (N plus padding): use these views.

@@ -1,4 +1,5 @@
 #include "effects/convolution/ZeroLatencyConvolver.h"
+#include "dsp/RuntimeDispatch.h"
 
 #include <algorithm>
 
@@ -74,4 +75,19 @@ void ZeroLatencyConvolver::process (const double* in, double* out, int numSample
 {
     for (int i = 0; i < numSamples; ++i)
         out[i] = processSample (in[i]);
+}
+
+HOLLOWMERE_AVX2_CLONES void ZeroLatencyConvolver::processFloats (float* samples, int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += runLength)
+    {
+        float* run = samples + start;
+        const int count = std::min (runLength, numSamples - start);
+        for (int i = 0; i < count; ++i)
+            runInput[i] = static_cast<double> (run[i]);
+        firstStage().processRun (runInput, runFirst, count);
+        secondStage().processRun (runInput, runSecond, count);
+        for (int i = 0; i < count; ++i)
+            run[i] = static_cast<float> ((pushAndSumHead (runInput[i]) + runFirst[i] + runSecond[i]) * outputScale);
+    }
 }

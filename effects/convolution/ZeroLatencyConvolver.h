@@ -61,20 +61,19 @@ public:
     // Audio thread: one input sample in, one output sample out.
     double processSample (double x) noexcept
     {
-        const int h = headLength();
-        historyIndex = (historyIndex + 1) & (h - 1);
-        // Each sample is stored twice, h apart, so the last h samples are always the
-        // contiguous run history[historyIndex + 1 .. historyIndex + h], oldest first.
-        history[static_cast<std::size_t> (historyIndex)] = x;
-        history[static_cast<std::size_t> (historyIndex + h)] = x;
         const double s1 = firstStage().processSample (x);
         const double s2 = secondStage().processSample (x);
-        const double head = headSum (history.data() + historyIndex + 1, headTaps.data() + (maxHeadLength - h), h);
-        return (head + s1 + s2) * outputScale;
+        return (pushAndSumHead (x) + s1 + s2) * outputScale;
     }
 
     // Convenience for blocks: out[i] = processSample (in[i]); in and out may be the same.
     void process (const double* in, double* out, int numSamples) noexcept;
+
+    // The float blocks of the cabinet and the user response, in place: the same
+    // results as samples[i] = float (processSample (samples[i])), with the two stages
+    // run over stretches of up to runLength samples at a time. Compiled also for AVX2
+    // (the head's sums in wider vectors, the same arithmetic) and chosen at run time.
+    void processFloats (float* samples, int numSamples) noexcept;
 
     PartitionedConvolver& firstStage() noexcept { return low ? stage64 : stage128; }
     PartitionedConvolver& secondStage() noexcept { return low ? stage512 : stage1024; }
@@ -89,6 +88,20 @@ public:
 
 private:
     static constexpr int maxHeadLength = 128;
+
+    static constexpr int runLength = 64;
+
+    // Stores x in the history and returns the head's sum over the last H samples.
+    double pushAndSumHead (double x) noexcept
+    {
+        const int h = headLength();
+        historyIndex = (historyIndex + 1) & (h - 1);
+        // Each sample is stored twice, h apart, so the last h samples are always the
+        // contiguous run history[historyIndex + 1 .. historyIndex + h], oldest first.
+        history[static_cast<std::size_t> (historyIndex)] = x;
+        history[static_cast<std::size_t> (historyIndex + h)] = x;
+        return headSum (history.data() + historyIndex + 1, headTaps.data() + (maxHeadLength - h), h);
+    }
 
     // The head's taps, reversed, from the active response.
     void loadHeadTaps() noexcept;
@@ -108,4 +121,5 @@ private:
     int historyIndex = 0;
     std::vector<double> history;   // [2 x 128]
     std::vector<double> headTaps;  // [128]: the first H active taps reversed, right-aligned
+    double runInput[runLength] {}, runFirst[runLength] {}, runSecond[runLength] {};  // processFloats' work memory
 };

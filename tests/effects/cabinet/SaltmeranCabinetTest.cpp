@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cmath>
 #include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -468,3 +471,80 @@ TEST (SaltmeranCabinet, DoublePrecisionBlocksAreLeftAlone)
     EXPECT_TRUE (cab.isResponsePending());
 }
 } // namespace
+
+namespace
+{
+// A plucked string (Karplus-Strong from a fixed pseudo-random burst, re-plucked every
+// 0.4 s) built from plain arithmetic, so the signal is the same on every machine.
+std::vector<float> pluckedString (int count, float rate)
+{
+    std::vector<float> out (static_cast<std::size_t> (count));
+    const int period = static_cast<int> (rate / 110.0f);
+    std::vector<float> line (static_cast<std::size_t> (period));
+    std::uint32_t seed = 12345u;
+    int position = 0;
+    for (int n = 0; n < count; ++n)
+    {
+        if (n % static_cast<int> (0.4f * rate) == 0)
+            for (auto& v : line)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                v = 0.3f * (static_cast<float> (seed >> 8) / 8388608.0f - 1.0f);
+            }
+        const auto i = static_cast<std::size_t> (position);
+        const auto next = static_cast<std::size_t> ((position + 1) % period);
+        out[static_cast<std::size_t> (n)] = line[i];
+        line[i] = 0.498f * (line[i] + line[next]);
+        position = static_cast<int> (next);
+    }
+    return out;
+}
+
+std::string digest (const std::vector<float>& samples)
+{
+    return testsupport::sha256 (reinterpret_cast<const unsigned char*> (samples.data()), samples.size() * sizeof (float));
+}
+} // namespace
+
+TEST (SaltmeranCabinet, OutputOfTheDefaultChannelsIsPinnedBitForBit)
+{
+    // The convolution's loops may be vectorised or reordered across independent bins
+    // and samples, never within one value's own sum: the output stays bit for bit what
+    // the straightforward loops gave. Both head lengths, mono and stereo, host blocks of
+    // 256 over more than 32 blocks of the larger stage.
+    struct Case { float rate; bool stereo; const char* left; const char* right; };
+    const Case cases[] {
+        { 48000.0f, false, "3c8489eba8814c98febd5563f36d446764e89573ef0ace7a4fd7e003778f38bc", "" },
+        { 48000.0f, true, "1c001683b1a9165230d5d3e5c0d396d7df0d2f159a4ac2f9b4a1fdd599c1e283",
+          "3586ba28b41f641f5586cf13e9f75495a314992137bdd8c6dac4d9548abd6225" },
+        { 96000.0f, true, "9338e4cd947043413fb411c92f394caecbd1d5c6bbc32d6384dc510c78cb3504",
+          "911f9a4e8e7c5b18958b07e8a7ad35a568c0c164b173bfbeb48becb8bae250e5" },
+    };
+    for (const auto& c : cases)
+    {
+        Cab cab;
+        Channel one, two;
+        two.cabType = 0.5f;
+        two.micType = 1.0f;
+        two.angle = 1.0f;
+        two.axis = 0.3f;
+        two.pan = 1.0f;
+        prepare (cab, c.rate, c.stereo, one, two);
+        const int count = 48 * 1024;
+        auto l = pluckedString (count, c.rate);
+        auto r = l;
+        for (int start = 0; start < count; start += 256)
+        {
+            if (c.stereo)
+                cab.processStereo (l.data() + start, r.data() + start, 256);
+            else
+                cab.processMono (l.data() + start, 256);
+        }
+        EXPECT_GT (*std::max_element (l.begin(), l.end()), 0.01f);  // sound, not silence
+        EXPECT_EQ (digest (l), c.left) << c.rate << ' ' << c.stereo;
+        if (c.stereo)
+        {
+            EXPECT_EQ (digest (r), c.right) << c.rate;
+        }
+    }
+}

@@ -208,7 +208,8 @@ TEST_P (StageSize, EveryBlockWritesItsSevenProductsAndSumsTheScheduledSlots)
             for (size_t j = 0; j < expected.size(); ++j)
                 expected[j] += product[j];
         }
-        EXPECT_LT (maxAbsDifference (stage.accumulator, expected), 1.0e-9) << "block " << done;
+        // The same products summed in the same order (partition 1 first): bit for bit.
+        EXPECT_EQ (stage.accumulator, expected) << "block " << done;
 
         for (int i = 1; i <= PartitionedConvolver::numPartitions; ++i)
         {
@@ -217,6 +218,29 @@ TEST_P (StageSize, EveryBlockWritesItsSevenProductsAndSumsTheScheduledSlots)
             EXPECT_EQ (Vector (slot, slot + n), product) << "block " << done << " partition " << i;
         }
     }
+}
+
+TEST_P (StageSize, RunsGiveTheSampleLoopsResultBitForBit)
+{
+    // Runs of uneven lengths, shorter and longer than a block, over more than 32 blocks.
+    const int b = GetParam();
+    const auto blockSize = static_cast<size_t> (b);
+    PartitionedConvolver bySample (b), byRun (b);
+    for (auto* stage : { &bySample, &byRun })
+        loadResponse (*stage, randomResponse (8 * blockSize, 45u));
+    const auto input = randomValues (34 * blockSize, 46u);
+    const auto expected = run (bySample, input);
+
+    Vector actual (input.size());
+    const int lengths[] { 1, 37, 64, 65, 200, 1000, 3, 513 };
+    const int total = static_cast<int> (input.size());
+    for (int start = 0, which = 0; start < total; ++which)
+    {
+        const int count = std::min (lengths[which % 8], total - start);
+        byRun.processRun (input.data() + start, actual.data() + start, count);
+        start += count;
+    }
+    EXPECT_EQ (actual, expected);
 }
 
 TEST_P (StageSize, ResetKeepsTheBlockPhase)

@@ -175,6 +175,34 @@ TEST_P (ZeroLatencyRate, TakingOverKeepsTheSignalRunning)
     EXPECT_EQ (run (convolver, more), run (reference, more));
 }
 
+TEST_P (ZeroLatencyRate, FloatBlocksGiveTheSampleLoopsResultBitForBit)
+{
+    // Host blocks of uneven sizes, shorter and longer than a stage's block, so that the
+    // stretches between block boundaries start and end everywhere.
+    const auto rate = GetParam();
+    ZeroLatencyConvolver bySample, byBlock;
+    for (auto* convolver : { &bySample, &byBlock })
+    {
+        convolver->setLowRate (ZeroLatencyConvolver::isLowRate (rate.sampleRate));
+        install (*convolver, decayingResponse (73u));
+    }
+    const auto values = randomValues (34 * rate.blockSize, 74u);
+    std::vector<float> expected (values.begin(), values.end());
+    auto actual = expected;
+    for (auto& sample : expected)
+        sample = static_cast<float> (bySample.processSample (sample));
+
+    const int sizes[] { 1, 37, 64, 65, 200, 1000, 3, 513 };
+    const int total = static_cast<int> (actual.size());
+    for (int start = 0, which = 0; start < total; ++which)
+    {
+        const int count = std::min (sizes[which % 8], total - start);
+        byBlock.processFloats (actual.data() + start, count);
+        start += count;
+    }
+    EXPECT_EQ (actual, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P (HostRates, ZeroLatencyRate,
                           ::testing::Values (RateCase { 44100.0, 4096, 512 }, RateCase { 67999.0, 4096, 512 },
                                              RateCase { 68000.0, 8192, 1024 }, RateCase { 96000.0, 8192, 1024 }),
