@@ -51,11 +51,13 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title,
     createEditorComp();
     setResizable (false, false);
     centreWithSize (contentWidth, contentHeight);
+    // Placed before the window is mapped: a move right after mapping can be undone by
+    // the display's late report of where the window was first mapped.
+    restoreSavedPosition();
 
     setVisible (true);
     addToDesktop(); // with the top-level window's style flags and drop shadow
     fixSize();
-    restoreSavedPosition();
 
     setWantsKeyboardFocus (true);
     if (auto* editor = getContentComponent())
