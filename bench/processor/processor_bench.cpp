@@ -244,7 +244,7 @@ void heavyCrossfade (benchmark::State& state) { runProcessor (state, true); }
 void rateAndBlockSizes (benchmark::internal::Benchmark* b)
 {
     for (int rate : { 44100, 48000, 96000 })
-        for (int blockSize : { 64, 512 })
+        for (int blockSize : { 64, 256, 512 })
             b->Args ({ rate, blockSize });
 }
 } // namespace
