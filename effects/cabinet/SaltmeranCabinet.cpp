@@ -228,22 +228,12 @@ void SaltmeranCabinet::takeOverIfReady() noexcept
 void SaltmeranCabinet::processStereo (float* leftSamples, float* rightSamples, int numSamples)
 {
     takeOverIfReady();
-    convolveStereo (leftSamples, rightSamples, numSamples);
+    left.processFloats (leftSamples, numSamples);
+    right.processFloats (rightSamples, numSamples);
 }
 
 void SaltmeranCabinet::processMono (float* samples, int numSamples)
 {
     takeOverIfReady();
-    convolveMono (samples, numSamples);
-}
-
-void SaltmeranCabinet::convolveStereo (float* leftSamples, float* rightSamples, int numSamples) noexcept
-{
-    left.processFloats (leftSamples, numSamples);
-    right.processFloats (rightSamples, numSamples);
-}
-
-void SaltmeranCabinet::convolveMono (float* samples, int numSamples) noexcept
-{
     left.processFloats (samples, numSamples);
 }

@@ -118,9 +118,5 @@ private:
 
     void takeOverIfReady() noexcept;
 
-    // The convolution of each channel's block (ZeroLatencyConvolver::processFloats).
-    void convolveStereo (float* leftSamples, float* rightSamples, int numSamples) noexcept;
-    void convolveMono (float* samples, int numSamples) noexcept;
-
     ResponseHandOver handOver;
 };

@@ -216,22 +216,12 @@ void IRLoader2::takeOverIfReady() noexcept
 void IRLoader2::processStereo (float* left, float* right, int numSamples)
 {
     takeOverIfReady();
-    convolveStereo (left, right, numSamples);
+    leftChannel.processFloats (left, numSamples);
+    rightChannel.processFloats (right, numSamples);
 }
 
 void IRLoader2::processMono (float* samples, int numSamples)
 {
     takeOverIfReady();
-    convolveMono (samples, numSamples);
-}
-
-void IRLoader2::convolveStereo (float* left, float* right, int numSamples) noexcept
-{
-    leftChannel.processFloats (left, numSamples);
-    rightChannel.processFloats (right, numSamples);
-}
-
-void IRLoader2::convolveMono (float* samples, int numSamples) noexcept
-{
     leftChannel.processFloats (samples, numSamples);
 }

@@ -98,8 +98,4 @@ private:
 
     // Audio thread, start of every block.
     void takeOverIfReady() noexcept;
-
-    // The convolution of each channel's block (ZeroLatencyConvolver::processFloats).
-    void convolveStereo (float* leftSamples, float* rightSamples, int numSamples) noexcept;
-    void convolveMono (float* samples, int numSamples) noexcept;
 };

@@ -198,6 +198,22 @@ void idle (const LoadedPlugin& plugin, HostWindow& host, std::chrono::millisecon
     }
 }
 
+// Idles the editor until `done` holds or `limit` has passed (a loaded machine may take
+// a while to build and paint it); whether it holds.
+template <typename Condition>
+bool idleUntil (const LoadedPlugin& plugin, HostWindow& host, Condition done,
+                std::chrono::milliseconds limit = std::chrono::seconds (15))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (! done())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        idle (plugin, host, std::chrono::milliseconds (100));
+    }
+    return true;
+}
+
 std::size_t distinctColours (const std::vector<unsigned long>& pixels)
 {
     return std::set<unsigned long> (pixels.begin(), pixels.end()).size();
@@ -248,13 +264,15 @@ TEST (PluginEditorHost, OpensIdlesAndClosesTheEditorRepeatedlyWhileAudioRuns)
             EXPECT_TRUE (children[0].mapped);
             EXPECT_EQ (children[0].width, editorWidth);
             EXPECT_EQ (children[0].height, editorHeight);
-            EXPECT_GT (distinctColours (host.pixels ({ 0, 0, editorWidth, editorHeight })), 64u);
+            EXPECT_TRUE (idleUntil (plugin, host, [&] {
+                return distinctColours (host.pixels ({ 0, 0, editorWidth, editorHeight })) > 64u;
+            })) << "the editor's picture was not shown";
 
             // The host automates while the editor is open; the editor's timer shows it.
             const auto knobBefore = host.pixels (ampGainKnob);
             plugin.setParameter (ampGainIndex, gain);
-            idle (plugin, host, std::chrono::milliseconds (400));
-            EXPECT_TRUE (host.pixels (ampGainKnob) != knobBefore) << "the gain knob's picture did not change";
+            EXPECT_TRUE (idleUntil (plugin, host, [&] { return host.pixels (ampGainKnob) != knobBefore; }))
+                << "the gain knob's picture did not change";
 
             plugin.dispatch (effEditClose);
             idle (plugin, host, std::chrono::milliseconds (100));
