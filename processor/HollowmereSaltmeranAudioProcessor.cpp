@@ -305,7 +305,7 @@ void HollowmereSaltmeranAudioProcessor::setCurrentProgram (int index)
         JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
         setParameter (i, getProgramValue (index, channel, i));
         JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-        sendParamChangeMessageToListeners (i, currentValues[i].load());
+        notifyHost (i);
     }
     setIrPath (getIrPath());
 
@@ -492,7 +492,14 @@ void HollowmereSaltmeranAudioProcessor::setParameterNotifyingHostValue (int para
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     setParameter (parameter, value);
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-    sendParamChangeMessageToListeners (parameter, currentValues[parameter].load());
+    notifyHost (parameter);
+}
+
+void HollowmereSaltmeranAudioProcessor::notifyHost (int parameter)
+{
+    // A restore of the host's own state block is not reported back to the host.
+    if (! HostState::isRestoringOnThisThread())
+        sendParamChangeMessageToListeners (parameter, currentValues[parameter].load());
 }
 
 float HollowmereSaltmeranAudioProcessor::getCurrentValue (int parameter) const

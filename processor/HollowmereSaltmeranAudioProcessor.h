@@ -305,6 +305,10 @@ private:
     void updateAllModelStages (int index) noexcept;
     void markModelValuesApplied() noexcept;
 
+    // Tells the host and the other listeners of the processor's current value at `parameter`,
+    // unless this thread is restoring a state block the host handed in.
+    void notifyHost (int parameter);
+
     bool changed (int index) const noexcept;
     void markApplied (int index) noexcept;
 

@@ -12,6 +12,20 @@ namespace
 {
 constexpr unsigned char wrapperMagic[4] { 'V', 'C', '2', '!' };
 constexpr int wrapperHeaderSize = 8;
+
+// Restores in progress on this thread (a restore may be entered again through the
+// program change it ends with). Hosts restore on a thread of their choosing while the
+// editor's changes go on on the message thread; those are still reported.
+thread_local int restoresInProgress = 0;
+
+class ScopedRestore
+{
+public:
+    ScopedRestore() noexcept { ++restoresInProgress; }
+    ~ScopedRestore() { --restoresInProgress; }
+    ScopedRestore (const ScopedRestore&) = delete;
+    ScopedRestore& operator= (const ScopedRestore&) = delete;
+};
 } // namespace
 
 namespace HostState
@@ -48,8 +62,14 @@ std::unique_ptr<juce::XmlElement> readWrappedXml (const void* data, int sizeInBy
     return BoundedInput::parseXml (bytes + wrapperHeaderSize, textSize, BoundedInput::stateDocumentLimit);
 }
 
+bool isRestoringOnThisThread() noexcept
+{
+    return restoresInProgress > 0;
+}
+
 void setStateInformation (PresetHost& host, const void* data, int sizeInBytes)
 {
+    const ScopedRestore restoring;
     if (LegacyPresets::loadLegacyBankChunk (host, data, sizeInBytes))
         return;
     // A document of its own for each call: the host may restore state on its thread
@@ -60,6 +80,7 @@ void setStateInformation (PresetHost& host, const void* data, int sizeInBytes)
 
 void setCurrentProgramStateInformation (PresetHost& host, const void* data, int sizeInBytes)
 {
+    const ScopedRestore restoring;
     if (LegacyPresets::loadLegacyProgramChunk (host, data, sizeInBytes))
         return;
     if (auto document = readWrappedXml (data, sizeInBytes))

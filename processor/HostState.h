@@ -18,4 +18,9 @@ void setCurrentProgramStateInformation (PresetHost& host, const void* data, int 
 // The document inside a wrapper block (magic "VC2!", length, UTF-8 text); null when the
 // block is not one or its text is not a bounded, well-formed document.
 std::unique_ptr<juce::XmlElement> readWrappedXml (const void* data, int sizeInBytes);
+
+// True while the calling thread restores a state block. The host already knows the
+// values it hands back, so whatever such a restore sets is not reported to it as a
+// change (a host would take each report for an edit of its own session).
+bool isRestoringOnThisThread() noexcept;
 } // namespace HostState

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <thread>
+#include <vector>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -184,6 +188,106 @@ TEST (HostStateProcessor, PresetMembersOfTheProcessor)
     EXPECT_EQ (processor.loadPresetFile (folder.get().getChildFile ("missing.tsp")), 0);
     EXPECT_FALSE (processor.savePreset (file.getChildFile ("x.tsp"))); // under a file, not a folder
     EXPECT_EQ (processor.loadPresetFile (file), PresetFiles::presetLoaded); // the old file is intact
+}
+// Counts what the processor reports to a host as parameter changes.
+struct ChangeCounter : juce::AudioProcessorListener
+{
+    std::atomic<int> changes { 0 };
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+
+// A host's own state block comes back to it as nothing: it knows those values. What the
+// user loads (a preset file) or a host's program change is still reported, value by value.
+TEST (HostStateProcessor, RestoringAStateBlockReportsNothingToTheHost)
+{
+    HollowmereSaltmeranAudioProcessor source;
+    programDistinctly (source);
+    juce::MemoryBlock bank, program;
+    source.getStateInformation (bank);
+    source.getCurrentProgramStateInformation (program);
+    std::vector<unsigned char> legacyBank (LegacyPresets::bankSize, 0);
+    legacyBank[6] = 1;
+    const auto legacyRecord = LegacyRecordBytes().setValue (ampGain, 0.7f);
+
+    HollowmereSaltmeranAudioProcessor processor;
+    ChangeCounter host;
+    processor.addListener (&host);
+    const struct
+    {
+        const char* what;
+        std::function<void()> restore;
+    } restores[] = {
+        { "bank", [&] { processor.setStateInformation (bank.getData(), static_cast<int> (bank.getSize())); } },
+        { "program", [&] { processor.setCurrentProgramStateInformation (program.getData(), static_cast<int> (program.getSize())); } },
+        { "older bank", [&] { processor.setStateInformation (legacyBank.data(), static_cast<int> (legacyBank.size())); } },
+        { "older program", [&] {
+              processor.setCurrentProgramStateInformation (legacyRecord.bytes.data(), static_cast<int> (legacyRecord.bytes.size())); } },
+    };
+    for (const auto& r : restores)
+    {
+        SCOPED_TRACE (r.what);
+        host.changes = 0;
+        processor.parametersChanged = false;
+        r.restore();
+        EXPECT_EQ (host.changes.load(), 0);
+    }
+    // The blocks took effect all the same.
+    EXPECT_EQ (processor.getParameter (ampGain), 0.7f);
+    processor.setStateInformation (bank.getData(), static_cast<int> (bank.getSize()));
+    EXPECT_EQ (processor.getCurrentProgram(), 10);
+    EXPECT_NEAR (processor.getParameter (ampGain), source.getParameter (ampGain), 5.0e-6);
+
+    // A program change and a preset file are reported, as before.
+    host.changes = 0;
+    processor.setCurrentProgram (3);
+    EXPECT_EQ (host.changes.load(), ParameterTable::count);
+    TemporaryFolder folder;
+    processor.setPresetsFolder (folder.get());
+    ASSERT_TRUE (PresetFiles::savePresetAs (processor, "Mine.tsp"));
+    host.changes = 0;
+    EXPECT_EQ (processor.loadPresetFile (folder.get().getChildFile ("Mine.tsp")), PresetFiles::presetLoaded);
+    EXPECT_EQ (host.changes.load(), ParameterTable::count);
+    processor.removeListener (&host);
+}
+
+// A host restoring on a thread of its own does not silence the changes the editor makes
+// meanwhile on the message thread.
+TEST (HostStateProcessor, ARestoreOnAnotherThreadLeavesOtherThreadsReporting)
+{
+    HollowmereSaltmeranAudioProcessor source;
+    juce::MemoryBlock bank;
+    source.getStateInformation (bank);
+    HollowmereSaltmeranAudioProcessor processor;
+
+    struct PerThread : juce::AudioProcessorListener
+    {
+        std::atomic<std::thread::id> restoring {};
+        std::atomic<int> fromRestore { 0 }, fromOthers { 0 };
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+        {
+            ++(std::this_thread::get_id() == restoring ? fromRestore : fromOthers);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    } host;
+    processor.addListener (&host);
+    std::atomic<bool> done { false };
+    std::thread restorer ([&] {
+        host.restoring = std::this_thread::get_id();
+        for (int i = 0; i < 200; ++i)
+            processor.setStateInformation (bank.getData(), static_cast<int> (bank.getSize()));
+        done = true;
+    });
+    int sent = 0;
+    while (! done || sent == 0)
+    {
+        processor.setParameterNotifyingHostValue (ampMaster, static_cast<float> (sent % 10) / 10.0f);
+        ++sent;
+    }
+    restorer.join();
+    processor.removeListener (&host);
+    EXPECT_EQ (host.fromRestore.load(), 0);
+    EXPECT_EQ (host.fromOthers.load(), sent);
 }
 } // namespace
 
