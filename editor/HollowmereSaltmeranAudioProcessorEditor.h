@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/X11QueuedEvents.h"
 #include "editor/layout/EditorLookAndFeel.h"
 #include "editor/layout/EditorWidgets.h"
 #include "editor/menus/ComboBoxCustom.h"
@@ -139,6 +140,8 @@ private:
     std::unique_ptr<TalvenSaltmeranIrBrowser> irBrowser_;
     std::unique_ptr<TalvenAlertComponent> alert_;
     std::unique_ptr<EditorFileActions> actions;
+    // Events already read from the display are handled a frame later at the latest.
+    X11QueuedEvents queuedEvents;
     bool presetNameFound = false; // the last re-read found the preset file in the menu
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HollowmereSaltmeranAudioProcessorEditor)

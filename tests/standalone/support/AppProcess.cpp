@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -77,13 +78,31 @@ std::string runCommand (const std::vector<std::string>& arguments, int* status)
     return output;
 }
 
-AppProcess::AppProcess (const std::string& program, const std::string& homeFolder) : home (homeFolder)
+AppProcess::AppProcess (const std::string& program, const std::string& homeFolder, bool withRuntimeFolder,
+                        const std::vector<std::string>& extraEnvironment)
+    : home (homeFolder)
 {
+    const auto replaced = [&extraEnvironment] (const char* variable) {
+        for (const auto& extra : extraEnvironment)
+        {
+            const auto nameLength = extra.find ('=');
+            if (nameLength != std::string::npos && std::strncmp (variable, extra.c_str(), nameLength + 1) == 0)
+                return true;
+        }
+        return false;
+    };
     std::vector<std::string> environment;
     for (char** variable = environ; *variable != nullptr; ++variable)
-        if (std::strncmp (*variable, "HOME=", 5) != 0)
+        if (std::strncmp (*variable, "HOME=", 5) != 0 && std::strncmp (*variable, "XDG_", 4) != 0 && ! replaced (*variable))
             environment.emplace_back (*variable);
+    environment.insert (environment.end(), extraEnvironment.begin(), extraEnvironment.end());
     environment.push_back ("HOME=" + home);
+    if (withRuntimeFolder)
+    {
+        const auto runtime = runtimeFolderIn (home);
+        ::mkdir (runtime.c_str(), 0700);
+        environment.push_back ("XDG_RUNTIME_DIR=" + runtime);
+    }
     auto envp = argumentPointers (environment);
     const std::vector<std::string> arguments { program };
     auto argv = argumentPointers (arguments);

@@ -9,13 +9,19 @@
 // standard output; `status` receives its exit status (-1 when it could not run).
 std::string runCommand (const std::vector<std::string>& arguments, int* status = nullptr);
 
-// The built application, started as a person would start it, but with a home folder of
-// the test's own; its output goes to a log file in that folder. Killed when the object
-// goes while it still runs.
+// The built application, started as a person would start it, but as a user of the
+// test's own: a home folder of its own (the user's folders of the environment, the
+// XDG_* ones, are dropped), and a runtime folder of its own in it ("runtime", made with
+// the user's rights) unless `withRuntimeFolder` is false. So it never meets an instance
+// started elsewhere on the machine, while two started with the same home meet as two
+// starts of one user do. Its output goes to a log file in the home folder. Killed when
+// the object goes while it still runs.
 class AppProcess
 {
 public:
-    AppProcess (const std::string& program, const std::string& home);
+    // `environment` adds variables ("NAME=value") in place of those of the same name.
+    AppProcess (const std::string& program, const std::string& home, bool withRuntimeFolder = true,
+                const std::vector<std::string>& environment = {});
     ~AppProcess();
     AppProcess (const AppProcess&) = delete;
     AppProcess& operator= (const AppProcess&) = delete;
@@ -24,6 +30,7 @@ public:
     pid_t processId() const noexcept { return pid; }
     std::chrono::steady_clock::time_point startTime() const noexcept { return startedAt; }
     std::string logFile() const { return home + "/app.log"; }
+    static std::string runtimeFolderIn (const std::string& home) { return home + "/runtime"; }
 
     void sendSignal (int signalNumber) const;
 

@@ -1,0 +1,231 @@
+// The program on a desktop without a compositor (openbox on a virtual server of the
+// test's own): where a menu closes or a dialog shrinks, the window below paints itself
+// again at once, without waiting for the mouse to move. After each step the test takes
+// pictures of the screen, without moving the pointer, and compares the area that was
+// covered with the editor's own rendering before it was covered.
+#include "processor/PresetTestSupport.h"
+#include "standalone/HollowmereSaltmeranApplication.h"
+#include "standalone/StandaloneFilterWindow.h"
+#include "standalone/StandalonePluginHolder.h"
+#include "standalone/support/AppProcess.h"
+#include "standalone/support/PrivateDesktop.h"
+#include "support/ScopedEnvironmentVariable.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <set>
+#include <thread>
+
+namespace
+{
+using namespace std::chrono_literals;
+using Rect = PrivateDesktop::Rect;
+
+const std::string title = HollowmereSaltmeranApplication::windowTitle;
+const std::string pictureFile = HOLLOWMERE_TEST_OUTPUT_DIR "/repaint-screen.png";
+
+int menuBarHeight()
+{
+    juce::LookAndFeel_V3 lookAndFeel; // the application's
+    return lookAndFeel.getDefaultMenuBarHeight();
+}
+
+Rect intersection (const Rect& a, const Rect& b)
+{
+    const int x = std::max (a.x, b.x), y = std::max (a.y, b.y);
+    const int right = std::min (a.right(), b.right()), bottom = std::min (a.bottom(), b.bottom());
+    return right > x && bottom > y ? Rect { x, y, right - x, bottom - y } : Rect {};
+}
+
+// The pixels of `area` (minus `except`) that differ between two pictures of the screen.
+int differingPixels (const PrivateDesktop::Picture& a, const PrivateDesktop::Picture& b, const Rect& area,
+                     const Rect& except = {})
+{
+    if (a.pixels.empty() || b.pixels.empty())
+        return -1;
+    int count = 0;
+    for (int y = std::max (area.y, 0); y < std::min (area.bottom(), a.height); ++y)
+        for (int x = std::max (area.x, 0); x < std::min (area.right(), a.width); ++x)
+        {
+            const bool excepted = x >= except.x && x < except.right() && y >= except.y && y < except.bottom();
+            count += ! excepted && a.at (x, y) != b.at (x, y) ? 1 : 0;
+        }
+    return count;
+}
+
+class RepaintEndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        desktop.emplace (home.get().getFullPathName().toStdString());
+        ASSERT_TRUE (desktop->isReady()) << "no virtual server with openbox (install xvfb and openbox)";
+        // The X tools the test runs work on the private desktop.
+        display.emplace ("DISPLAY", desktop->displayName());
+        writeSettings();
+    }
+
+    void TearDown() override
+    {
+        if (app != nullptr)
+        {
+            app->sendSignal (SIGINT);
+            EXPECT_EQ (app->waitForExit (10s), 0);
+        }
+        app.reset();
+        display.reset();
+        desktop.reset();
+    }
+
+    // The JACK device of the tests' server, and the window where it overlaps the middle
+    // of the screen (where dialogs appear).
+    void writeSettings()
+    {
+        juce::XmlElement settings ("PROPERTIES");
+        auto* device = settings.createNewChildElement ("VALUE");
+        device->setAttribute ("name", StandalonePluginHolder::audioDeviceStateKey);
+        device->addChildElement (juce::parseXML ("<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" "
+                                                 "audioInputDeviceName=\"system\"/>")
+                                     .release());
+        auto* position = settings.createNewChildElement ("VALUE");
+        position->setAttribute ("name", StandaloneFilterWindow::mainWindowPosKey);
+        position->setAttribute ("val", "300 380 650 524");
+        const auto file = home.get().getChildFile (".config/Talven/HollowmereSaltmeran.settings");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (settings.writeTo (file));
+    }
+
+    // Starts the program and waits until its editor shows its picture; the editor's area
+    // on the screen.
+    std::optional<Rect> startAndShowEditor()
+    {
+        app = std::make_unique<AppProcess> (HOLLOWMERE_APPLICATION_FILE, home.get().getFullPathName().toStdString(), true,
+                                            std::vector<std::string> { "DISPLAY=" + desktop->displayName() });
+        const auto id = waitForWindow (title, 30s);
+        if (id.empty())
+            return std::nullopt;
+        const auto window = describeWindow (id);
+        const Rect editor { window.x, window.y + menuBarHeight(), 650, 500 };
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            const auto picture = desktop->screenshot (pictureFile);
+            std::set<unsigned> colours;
+            for (int y = editor.y; y < editor.bottom() && y < picture.height; ++y)
+                for (int x = editor.x; x < editor.right() && x < picture.width; ++x)
+                    colours.insert (picture.at (x, y));
+            if (colours.size() > 64)
+            {
+                std::this_thread::sleep_for (500ms); // the first refresh ticks settle
+                return editor;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Picks a pop-up menu's item: the menu follows the pointer on a timer of its own and
+    // takes a click only on the item it has highlighted.
+    void chooseItemAt (int x, int y)
+    {
+        desktop->moveTo (x, y);
+        std::this_thread::sleep_for (300ms);
+        desktop->press();
+        desktop->release();
+    }
+
+    // Waits (without moving the pointer) until no pixel of `area` but those in `except`
+    // differs from `reference`; the differing pixels of the last picture.
+    int waitUntilRepainted (const PrivateDesktop::Picture& reference, const Rect& area, const Rect& except = {})
+    {
+        int differing = -1;
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        do
+        {
+            differing = differingPixels (desktop->screenshot (pictureFile), reference, area, except);
+            if (differing == 0)
+                break;
+            std::this_thread::sleep_for (100ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return differing;
+    }
+
+    TemporaryFolder home;
+    std::optional<PrivateDesktop> desktop;
+    std::optional<ScopedEnvironmentVariable> display;
+    std::unique_ptr<AppProcess> app;
+};
+
+// File > Save Preset over an existing preset: the overwrite question comes up and the
+// file menu's area around it shows the panel again.
+TEST_F (RepaintEndToEndTest, AClosedMenuLeavesNoPictureBehindTheOverwriteQuestion)
+{
+    const auto presets = home.get().getChildFile ("Documents/Talven/Presets/HollowmereSaltmeran");
+    ASSERT_TRUE (presets.createDirectory());
+    {
+        HollowmereSaltmeranAudioProcessor processor;
+        ASSERT_TRUE (processor.savePreset (presets.getChildFile ("Clean Reverb.tsp")));
+    }
+    const auto editor = startAndShowEditor();
+    ASSERT_TRUE (editor.has_value()) << "the editor did not show";
+    const auto reference = desktop->screenshot (pictureFile);
+
+    const auto before = desktop->topLevelWindows();
+    desktop->click (editor->x + 153, editor->y + 15); // the file button
+    Rect menu;
+    ASSERT_TRUE (desktop->waitForNewPopup (before, menu, 10s)) << "the file menu did not open";
+    EXPECT_GT (differingPixels (desktop->screenshot (pictureFile), reference, menu), 0) << "the menu is not shown";
+
+    chooseItemAt (menu.x + menu.width / 2, menu.y + 12); // "Save Preset", the first item
+    const Rect question { editor->x + 82, editor->y + 150, 486, 200 };
+    const auto covered = intersection (menu, *editor);
+    ASSERT_GT (covered.width, 0);
+    EXPECT_EQ (waitUntilRepainted (reference, covered, question), 0)
+        << "the menu's picture stayed on the panel (" << pictureFile << ")";
+    // The question is up.
+    EXPECT_GT (differingPixels (desktop->screenshot (pictureFile), reference, question), 1000);
+}
+
+// Preference > Audio Settings, then JACK -> ALSA: the dialog shrinks and the part of the
+// editor it no longer covers shows the editor again.
+TEST_F (RepaintEndToEndTest, AShrunkDialogLeavesNoPictureOnTheEditor)
+{
+    const auto editor = startAndShowEditor();
+    ASSERT_TRUE (editor.has_value()) << "the editor did not show";
+    const auto reference = desktop->screenshot (pictureFile);
+
+    auto before = desktop->topLevelWindows();
+    desktop->click (editor->x + 30, editor->y - menuBarHeight() / 2); // "Preference"
+    Rect menu;
+    ASSERT_TRUE (desktop->waitForNewPopup (before, menu, 10s)) << "the Preference menu did not open";
+    chooseItemAt (menu.x + menu.width / 2, menu.y + 12); // "Audio Settings"
+    const auto dialogId = waitForWindow ("Audio Settings", 30s);
+    ASSERT_FALSE (dialogId.empty()) << "the audio settings did not open";
+    std::this_thread::sleep_for (500ms); // placed by the window manager
+    const auto opened = describeWindow (dialogId);
+    const Rect dialog { opened.x, opened.y, opened.width, opened.height };
+    ASSERT_GT (intersection (dialog, *editor).height, 0) << "the dialog does not cover the editor";
+
+    before = desktop->topLevelWindows();
+    desktop->click (dialog.x + 325, dialog.y + 27); // the device type list
+    Rect list;
+    ASSERT_TRUE (desktop->waitForNewPopup (before, list, 10s)) << "the device types did not open";
+    chooseItemAt (list.x + list.width / 2, list.y + 14); // "ALSA", the first type
+
+    auto shrunk = describeWindow (dialogId);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (shrunk.height >= dialog.height && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for (50ms);
+        shrunk = describeWindow (dialogId);
+    }
+    ASSERT_LT (shrunk.height, dialog.height) << "the dialog did not shrink";
+    // What the dialog and its frame's lower border left of the editor.
+    const Rect left { dialog.x, shrunk.y + shrunk.height + 8, dialog.width, dialog.bottom() - (shrunk.y + shrunk.height + 8) };
+    const auto uncovered = intersection (left, *editor);
+    ASSERT_GT (uncovered.height, 0);
+    EXPECT_EQ (waitUntilRepainted (reference, uncovered), 0)
+        << "the dialog's old picture stayed on the editor (" << pictureFile << ")";
+}
+} // namespace

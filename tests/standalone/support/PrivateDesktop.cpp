@@ -1,0 +1,211 @@
+#include "PrivateDesktop.h"
+
+#include "AppProcess.h"
+#include "support/X11TopLevelWindows.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+using namespace std::chrono_literals;
+
+Display* asDisplay (void* d)
+{
+    return static_cast<Display*> (d);
+}
+
+pid_t spawn (const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+             const std::string& logFile)
+{
+    std::vector<char*> argv, envp;
+    for (const auto& a : arguments)
+        argv.push_back (const_cast<char*> (a.c_str()));
+    argv.push_back (nullptr);
+    for (const auto& e : environment)
+        envp.push_back (const_cast<char*> (e.c_str()));
+    envp.push_back (nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy (&actions);
+    return pid;
+}
+
+void stop (pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill (pid, SIGTERM);
+    for (int i = 0; i < 200; ++i)
+    {
+        if (::waitpid (pid, nullptr, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for (10ms);
+    }
+    ::kill (pid, SIGKILL);
+    ::waitpid (pid, nullptr, 0);
+}
+
+std::vector<std::string> environmentWith (const std::vector<std::string>& replacements)
+{
+    std::vector<std::string> result;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+    {
+        bool replaced = false;
+        for (const auto& r : replacements)
+            replaced = replaced || std::strncmp (*variable, r.c_str(), r.find ('=') + 1) == 0;
+        if (! replaced)
+            result.emplace_back (*variable);
+    }
+    result.insert (result.end(), replacements.begin(), replacements.end());
+    return result;
+}
+} // namespace
+
+PrivateDesktop::PrivateDesktop (const std::string& home)
+{
+    // The server tells its display number on a pipe once it accepts connections.
+    int ends[2];
+    if (::pipe (ends) != 0)
+        return;
+    serverPid = spawn ({ "Xvfb", "-displayfd", std::to_string (ends[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                         "-noreset" },
+                       environmentWith ({}), home + "/xvfb.log");
+    ::close (ends[1]);
+    std::string number;
+    char c = 0;
+    while (serverPid > 0 && ::read (ends[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close (ends[0]);
+    if (number.empty())
+        return;
+    name = ":" + number;
+
+    display = XOpenDisplay (name.c_str());
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (display == nullptr || ! XTestQueryExtension (asDisplay (display), &event, &error, &major, &minor))
+        return;
+
+    managerPid = spawn ({ "openbox" }, environmentWith ({ "DISPLAY=" + name, "HOME=" + home }), home + "/openbox.log");
+    // The manager has taken over once it announces itself on the root window.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (managerPid > 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        const auto check = runCommand ({ "xprop", "-display", name, "-root", "_NET_SUPPORTING_WM_CHECK" });
+        if (check.find ("window id") != std::string::npos)
+        {
+            ready = true;
+            break;
+        }
+        std::this_thread::sleep_for (50ms);
+    }
+}
+
+PrivateDesktop::~PrivateDesktop()
+{
+    if (display != nullptr)
+        XCloseDisplay (asDisplay (display));
+    stop (managerPid);
+    stop (serverPid);
+}
+
+void PrivateDesktop::sync()
+{
+    XSync (asDisplay (display), False);
+    // Time for the program to take the event; what is checked afterwards waits for its
+    // own condition.
+    std::this_thread::sleep_for (60ms);
+}
+
+void PrivateDesktop::moveTo (int x, int y)
+{
+    XTestFakeMotionEvent (asDisplay (display), -1, x, y, CurrentTime);
+    sync();
+}
+
+void PrivateDesktop::press()
+{
+    XTestFakeButtonEvent (asDisplay (display), 1, True, CurrentTime);
+    sync();
+}
+
+void PrivateDesktop::release()
+{
+    XTestFakeButtonEvent (asDisplay (display), 1, False, CurrentTime);
+    sync();
+}
+
+void PrivateDesktop::click (int x, int y)
+{
+    moveTo (x, y);
+    press();
+    release();
+}
+
+std::vector<PrivateDesktop::TopLevel> PrivateDesktop::topLevelWindows()
+{
+    std::vector<TopLevel> result;
+    for (const auto& w : mappedTopLevelWindows (asDisplay (display)))
+        result.push_back ({ w.id, { w.x, w.y, w.width, w.height }, w.overrideRedirect });
+    return result;
+}
+
+bool PrivateDesktop::waitForNewPopup (const std::vector<TopLevel>& before, Rect& popup, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        for (const auto& w : topLevelWindows())
+        {
+            bool known = false;
+            for (const auto& b : before)
+                known = known || b.id == w.id;
+            if (! known && w.overrideRedirect && w.bounds.width > 1 && w.bounds.height > 1)
+            {
+                popup = w.bounds;
+                return true;
+            }
+        }
+        std::this_thread::sleep_for (20ms);
+    }
+    return false;
+}
+
+PrivateDesktop::Picture PrivateDesktop::screenshot (const std::string& file)
+{
+    Picture picture;
+    std::remove (file.c_str());
+    int status = -1;
+    runCommand ({ "import", "-display", name, "-window", "root", file }, &status);
+    if (status != 0)
+        return picture;
+    const auto image = juce::ImageFileFormat::loadFrom (juce::File (file));
+    if (! image.isValid())
+        return picture;
+    picture.width = image.getWidth();
+    picture.height = image.getHeight();
+    picture.pixels.resize (static_cast<std::size_t> (picture.width * picture.height));
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels[static_cast<std::size_t> (y * picture.width + x)] = data.getPixelColour (x, y).getARGB() | 0xff000000u;
+    return picture;
+}
