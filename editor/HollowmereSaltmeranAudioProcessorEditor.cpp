@@ -62,7 +62,8 @@ OverlayType& addOverlay (juce::Component& parent, std::unique_ptr<OverlayType>& 
 //==============================================================================
 HollowmereSaltmeranAudioProcessorEditor::HollowmereSaltmeranAudioProcessorEditor (HollowmereSaltmeranAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
-      processor (p)
+      processor (p),
+      gestures (p)
 {
     setLookAndFeel (&lookAndFeel);
     tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, tooltipDelayMs);
@@ -95,6 +96,9 @@ HollowmereSaltmeranAudioProcessorEditor::HollowmereSaltmeranAudioProcessorEditor
 
 HollowmereSaltmeranAudioProcessorEditor::~HollowmereSaltmeranAudioProcessorEditor()
 {
+    // A drag still held when the editor closes ends here for the host; what the
+    // widgets report while they go is no longer passed on.
+    gestures.close();
     stopTimer();
     actions.reset();
     alert_.reset();
@@ -273,8 +277,12 @@ float HollowmereSaltmeranAudioProcessorEditor::parameterValue (int index) const
 
 void HollowmereSaltmeranAudioProcessorEditor::sendParameter (int index, float value)
 {
-    // The processor's setter followed by the host notification.
     processor.setParameterNotifyingHostValue (index, value);
+}
+
+void HollowmereSaltmeranAudioProcessorEditor::sendParameterGesture (int index, float value)
+{
+    gestures.around (index, [&] { sendParameter (index, value); });
 }
 
 void HollowmereSaltmeranAudioProcessorEditor::showParameterValue (const WidgetRow& row)
@@ -301,14 +309,21 @@ TalvenIrMenu& HollowmereSaltmeranAudioProcessorEditor::irMenu() const noexcept
 }
 
 //==============================================================================
+const WidgetRow* HollowmereSaltmeranAudioProcessorEditor::parameterRowOf (const juce::Component* component) const noexcept
+{
+    const auto id = idOf (component);
+    if (id == EditorWidget::count)
+        return nullptr;
+    const auto& row = EditorLayout::row (id);
+    return row.parameter == noParameter ? nullptr : &row;
+}
+
 void HollowmereSaltmeranAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
 {
-    const auto id = idOf (slider);
-    if (id == EditorWidget::count)
+    const auto* found = parameterRowOf (slider);
+    if (found == nullptr)
         return;
-    const auto& row = EditorLayout::row (id);
-    if (row.parameter == noParameter)
-        return;
+    const auto& row = *found;
 
     if (row.kind == WidgetClass::micPad)
     {
@@ -319,6 +334,29 @@ void HollowmereSaltmeranAudioProcessorEditor::sliderValueChanged (juce::Slider* 
         return;
     }
     sendParameter (row.parameter, static_cast<float> (slider->getValue()));
+}
+
+// The framework's sliders report a drag from mouse-down to mouse-up, and also wrap a
+// double-click reset and a wheel step, as a drag; the pads report their own.
+void HollowmereSaltmeranAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
+{
+    forEachDraggedParameter (slider, &ParameterGestures::begin);
+}
+
+void HollowmereSaltmeranAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
+{
+    forEachDraggedParameter (slider, &ParameterGestures::end);
+}
+
+void HollowmereSaltmeranAudioProcessorEditor::forEachDraggedParameter (juce::Slider* slider,
+                                                                      void (ParameterGestures::*action) (int))
+{
+    const auto* row = parameterRowOf (slider);
+    if (row == nullptr)
+        return;
+    (gestures.*action) (row->parameter);
+    if (row->kind == WidgetClass::micPad)
+        (gestures.*action) (row->parameter + 1);
 }
 
 void HollowmereSaltmeranAudioProcessorEditor::comboBoxChanged (ComboBoxCustom* box)
@@ -347,7 +385,7 @@ void HollowmereSaltmeranAudioProcessorEditor::comboBoxChanged (ComboBoxCustom* b
         setMicPadImage (box->getSelectedId(),
                         widgetAs<juce::Button> (first ? W::micAngleButton1 : W::micAngleButton2).getToggleState(), first);
     }
-    sendParameter (row.parameter, v);
+    sendParameterGesture (row.parameter, v);
 }
 
 void HollowmereSaltmeranAudioProcessorEditor::buttonClicked (juce::Button* button)
@@ -365,7 +403,7 @@ void HollowmereSaltmeranAudioProcessorEditor::buttonClicked (juce::Button* butto
     }
     if (row.parameter != noParameter)
     {
-        sendParameter (row.parameter, on ? 1.0f : 0.0f);
+        sendParameterGesture (row.parameter, on ? 1.0f : 0.0f);
         if (id == W::monoStereoButton)
             processor.cabinetModeChanged = true;
         else if (id == W::micAngleButton1)
@@ -413,8 +451,8 @@ void HollowmereSaltmeranAudioProcessorEditor::stepMenu (EditorWidget menu, int s
     const int id = juce::jlimit (1, items, box.getSelectedId());
     const int newId = step < 0 ? (id == 1 ? items : id - 1) : (id == items ? 1 : id + 1);
     box.setSelectedId (newId, juce::dontSendNotification);
-    sendParameter (EditorLayout::row (menu).parameter,
-                   static_cast<float> (box.getSelectedItemIndex()) / static_cast<float> (items - 1));
+    sendParameterGesture (EditorLayout::row (menu).parameter,
+                          static_cast<float> (box.getSelectedItemIndex()) / static_cast<float> (items - 1));
 }
 
 void HollowmereSaltmeranAudioProcessorEditor::showCopyFace (bool channelB)
@@ -434,7 +472,7 @@ void HollowmereSaltmeranAudioProcessorEditor::switchChannel (bool channelB)
     for (int index = 0; index < ParameterTable::count; ++index)
     {
         JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-        sendParameter (index, processor.getParameter (index));
+        sendParameterGesture (index, processor.getParameter (index));
         JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     }
     irMenu().setIrFile (processor.getChannelIrPath (channel));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ParameterGestures.h"
 #include "editor/X11QueuedEvents.h"
 #include "editor/layout/EditorLookAndFeel.h"
 #include "editor/layout/EditorWidgets.h"
@@ -48,6 +49,8 @@ public:
 
     void buttonClicked (juce::Button* button) override;
     void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
     void labelTextChanged (juce::Label* label) override;
     void comboBoxChanged (ComboBoxCustom* box) override;
     void timerCallback() override;
@@ -108,10 +111,17 @@ private:
 
     // The widget a listener was called for; EditorWidget::count for anything else.
     EditorWidget idOf (const juce::Component* component) const noexcept;
+    // The row of a widget of the editor that mirrors a parameter; null for anything else.
+    const WidgetRow* parameterRowOf (const juce::Component* component) const noexcept;
 
     // A parameter's value as the widgets show it: within 0..1, NaN as 0.
     float parameterValue (int index) const;
+    // The processor's setter followed by the host notification.
     void sendParameter (int index, float value);
+    // The same as one whole change gesture (a click, a picked item, a step).
+    void sendParameterGesture (int index, float value);
+    // The parameters a slider drags: the pads move two.
+    void forEachDraggedParameter (juce::Slider* slider, void (ParameterGestures::*action) (int));
     void showParameterValue (const WidgetRow& row);
 
     void stepMenu (EditorWidget menu, int step);
@@ -128,6 +138,7 @@ private:
     TalvenIrMenu& irMenu() const noexcept;
 
     HollowmereSaltmeranAudioProcessor& processor;
+    ParameterGestures gestures;
     EditorLookAndFeel lookAndFeel;
     juce::Image backgroundImage;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;

@@ -15,6 +15,13 @@ TalvenMicSlider::TalvenMicSlider (const juce::String& name)
     : juce::Slider (name), random (0)
 {
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    addListener (&delivery);
+}
+
+TalvenMicSlider::~TalvenMicSlider()
+{
+    drag.reset();
+    removeListener (&delivery);
 }
 
 void TalvenMicSlider::setImage (const juce::Image& strip, bool shouldAlignRight)
@@ -97,6 +104,9 @@ void TalvenMicSlider::paint (juce::Graphics& g)
 
 void TalvenMicSlider::mouseDown (const juce::MouseEvent& e)
 {
+    // A drag whose mouse-up never came ends before the next begins.
+    drag.reset();
+    drag = std::make_unique<juce::Slider::ScopedDragNotification> (*this);
     dragging = hitKnob (e.x, e.y);
     if (dragging)
     {
@@ -121,13 +131,38 @@ void TalvenMicSlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (! hitKnob (e.x, e.y))
         return;
+    // The framework sends the double-click after the second mouse-up, so the reset is a
+    // drag of its own, delivered before it ends.
+    const juce::Slider::ScopedDragNotification reset (*this);
     setX (defaultX);
     setY (defaultY);
     notify();
+    deliverPendingNotification();
     repaint();
+}
+
+void TalvenMicSlider::mouseUp (const juce::MouseEvent& e)
+{
+    deliverPendingNotification();
+    drag.reset();
+    juce::Slider::mouseUp (e);
 }
 
 void TalvenMicSlider::notify()
 {
-    setValue (static_cast<double> (random.nextFloat()), juce::sendNotificationAsync);
+    const auto v = static_cast<double> (random.nextFloat());
+    if (v != getValue())
+        delivery.pending = true;
+    setValue (v, juce::sendNotificationAsync);
+}
+
+void TalvenMicSlider::deliverPendingNotification()
+{
+    if (! delivery.pending)
+        return;
+    // A synchronous change replaces the pending delivery (the framework cancels it).
+    auto v = static_cast<double> (random.nextFloat());
+    while (v == getValue())
+        v = static_cast<double> (random.nextFloat());
+    setValue (v, juce::sendNotificationSync);
 }

@@ -14,12 +14,19 @@
 // with asynchronous notification, and the listener then reads padX and padY. The
 // hidden value means nothing. The first event after construction (a mouse-down, which
 // moves nothing) notifies nobody.
+//
+// From mouse-down to mouse-up the pad is being dragged, as the slider's listeners hear
+// (sliderDragStarted, sliderDragEnded); a notification still pending at mouse-up is
+// delivered before the drag ends, so every position a drag reports lies inside it. A
+// double-click reset (which comes after the second mouse-up) is a drag of its own and
+// is delivered at once.
 class TalvenMicSlider : public juce::Slider
 {
 public:
     static constexpr int frameCount = 33;
 
     explicit TalvenMicSlider (const juce::String& name);
+    ~TalvenMicSlider() override;
 
     // Takes the strip (33 frames whatever its size). With alignRight the frame's right
     // part covers the knob's hit box, otherwise its left part.
@@ -55,6 +62,7 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
     // The position, read by the editor's listener after each notification.
@@ -69,6 +77,16 @@ private:
 
     // Gives the hidden slider value a fresh number, delivered to listeners later.
     void notify();
+    // Delivers a pending notification now.
+    void deliverPendingNotification();
+
+    // Knows whether a notification is on its way: raised when one is posted, cleared
+    // when the listeners have been called.
+    struct DeliveryWatch : juce::Slider::Listener
+    {
+        void sliderValueChanged (juce::Slider*) override { pending = false; }
+        bool pending = false;
+    };
 
     FilmStrip knobImage;
     bool alignRight = false;
@@ -80,6 +98,8 @@ private:
     int hitX = 0, hitY = 0, hitWidth = 0, hitHeight = 0;
     int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
     juce::Random random;
+    DeliveryWatch delivery;
+    std::unique_ptr<juce::Slider::ScopedDragNotification> drag;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TalvenMicSlider)
 };

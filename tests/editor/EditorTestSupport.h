@@ -53,16 +53,33 @@ inline bool anyFlagRaised (HollowmereSaltmeranAudioProcessor& p)
     return false;
 }
 
-// What the host hears: parameter changes and display updates, in order.
+// What the host hears: parameter changes and display updates, in order, and the
+// change gestures when asked for.
+enum class Gesture
+{
+    none,
+    begin,
+    end
+};
+
 struct HostEvent
 {
     int index = -1; // -1: a display update
     float value = 0.0f;
-    bool operator== (const HostEvent& other) const { return index == other.index && value == other.value; }
+    Gesture gesture = Gesture::none;
+    bool operator== (const HostEvent& other) const
+    {
+        return index == other.index && value == other.value && gesture == other.gesture;
+    }
 };
+
+inline HostEvent gestureBegin (int index) { return { index, 0.0f, Gesture::begin }; }
+inline HostEvent gestureEnd (int index) { return { index, 0.0f, Gesture::end }; }
 
 inline std::ostream& operator<< (std::ostream& out, const HostEvent& e)
 {
+    if (e.gesture != Gesture::none)
+        return out << (e.gesture == Gesture::begin ? "begin " : "end ") << e.index;
     if (e.index < 0)
         return out << "display update";
     return out << "parameter " << e.index << " = " << e.value;
@@ -71,11 +88,22 @@ inline std::ostream& operator<< (std::ostream& out, const HostEvent& e)
 struct HostRecorder : juce::AudioProcessorListener
 {
     std::vector<HostEvent> events;
+    bool recordGestures = false;
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
         events.push_back ({ index, value });
     }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { events.push_back ({}); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        if (recordGestures)
+            events.push_back (gestureBegin (index));
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        if (recordGestures)
+            events.push_back (gestureEnd (index));
+    }
 };
 
 // Records every area of the editor that something asks to repaint: the framework hands

@@ -17,15 +17,40 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <ostream>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testhost
 {
 inline constexpr VstInt32 hostVersion = 2400;
+
+// One message of the plug-in about a parameter: audioMasterAutomate (with the value),
+// audioMasterBeginEdit or audioMasterEndEdit.
+struct ParameterMessage
+{
+    int opcode = 0;
+    int index = -1;
+    float value = 0.0f;
+    bool operator== (const ParameterMessage& other) const
+    {
+        return opcode == other.opcode && index == other.index && (opcode != audioMasterAutomate || value == other.value);
+    }
+};
+
+inline std::ostream& operator<< (std::ostream& out, const ParameterMessage& m)
+{
+    switch (m.opcode)
+    {
+        case audioMasterBeginEdit: return out << "begin " << m.index;
+        case audioMasterEndEdit: return out << "end " << m.index;
+        default: return out << "automate " << m.index << " = " << m.value;
+    }
+}
 
 // What the host callback reports, shared with the plug-in's threads.
 struct HostRecord
@@ -34,11 +59,29 @@ struct HostRecord
     std::atomic<double> tempo { 120.0 };
     std::atomic<bool> tempoValid { true };
     VstTimeInfo timeInfo {};
+
+    // The parameter messages in the order they came, from any thread.
+    void record (const ParameterMessage& message)
+    {
+        const std::lock_guard<std::mutex> lock (messagesLock);
+        messages.push_back (message);
+    }
+
+    // The messages so far, which are then forgotten.
+    std::vector<ParameterMessage> takeMessages()
+    {
+        const std::lock_guard<std::mutex> lock (messagesLock);
+        return std::exchange (messages, {});
+    }
+
+private:
+    std::mutex messagesLock;
+    std::vector<ParameterMessage> messages;
 };
 
 inline HostRecord hostRecord;
 
-inline VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void* const, float)
+inline VstIntPtr hostCallback (AEffect*, int opcode, int index, VstIntPtr, void* const, float opt)
 {
     switch (opcode)
     {
@@ -46,6 +89,11 @@ inline VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void* const
             return hostVersion;
         case audioMasterAutomate:
             ++hostRecord.automateCalls;
+            hostRecord.record ({ opcode, index, opt });
+            return 0;
+        case audioMasterBeginEdit:
+        case audioMasterEndEdit:
+            hostRecord.record ({ opcode, index, 0.0f });
             return 0;
         case audioMasterGetTime:
         {
