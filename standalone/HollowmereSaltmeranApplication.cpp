@@ -11,6 +11,17 @@ HollowmereSaltmeranApplication::~HollowmereSaltmeranApplication()
     appProperties.reset();
 }
 
+bool HollowmereSaltmeranApplication::initialiseApp()
+{
+    // A second start by the same user ends here, at once and with success, as the
+    // framework's check would end it. Without any folder for the lock file the program
+    // cannot tell, and starts.
+    if (instanceLock.acquire() == SingleInstanceLock::Outcome::heldElsewhere)
+        return false;
+    // (The framework's application class adds nothing here on this system.)
+    return juce::JUCEApplicationBase::initialiseApp();
+}
+
 void HollowmereSaltmeranApplication::initialise (const juce::String&)
 {
     // Without a display there is nothing to show: end at once, with a failure status.

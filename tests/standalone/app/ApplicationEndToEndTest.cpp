@@ -1,6 +1,6 @@
-// The built program as a person starts it: a home folder of its own, the tests' virtual
-// display and the tests' JACK server. One instance runs per machine, so these tests run
-// one at a time and first make sure no other instance holds the lock.
+// The built program as a person starts it: a home and a runtime folder of its own (so an
+// instance running elsewhere on the machine is another user's to it), the tests' virtual
+// display and the tests' JACK server. These tests run one at a time.
 #include "processor/PresetTestSupport.h"
 #include "processor/ProcessorTestSupport.h"
 #include "standalone/FilterStateText.h"
@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -53,16 +55,14 @@ int menuBarHeight()
     return lookAndFeel.getDefaultMenuBarHeight();
 }
 
-// True while some process holds the framework's single-instance lock of the program.
-bool anotherInstanceRuns()
+// Whether some open file holds the lock on `file` (the test's own attempt to take it
+// fails); false when there is no such file.
+bool isLocked (const juce::File& file)
 {
-    const int fd = ::open ("/var/tmp/juceAppLock_HollowmereSaltmeran", O_RDWR);
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const bool held = ::fcntl (fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    const bool held = ::flock (fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close (fd);
     return held;
 }
@@ -129,7 +129,6 @@ class ApplicationEndToEndTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE (anotherInstanceRuns()) << "another instance of the program runs on this machine";
         settingsFile = home.get().getChildFile (".config/Talven/HollowmereSaltmeran.settings");
     }
 
@@ -152,9 +151,15 @@ protected:
         ASSERT_TRUE (settings.writeTo (settingsFile));
     }
 
-    std::unique_ptr<AppProcess> start()
+    std::unique_ptr<AppProcess> start (bool withRuntimeFolder = true)
     {
-        return std::make_unique<AppProcess> (HOLLOWMERE_APPLICATION_FILE, home.get().getFullPathName().toStdString());
+        return startIn (home.get(), withRuntimeFolder);
+    }
+
+    static std::unique_ptr<AppProcess> startIn (const juce::File& homeFolder, bool withRuntimeFolder = true)
+    {
+        return std::make_unique<AppProcess> (HOLLOWMERE_APPLICATION_FILE, homeFolder.getFullPathName().toStdString(),
+                                             withRuntimeFolder);
     }
 
     // Ends the program as a terminal's Ctrl+C does and reads the settings it wrote.
@@ -299,16 +304,47 @@ TEST_F (ApplicationEndToEndTest, KeepsItsSettingsAcrossRestarts)
     EXPECT_NEAR (proctest::getParameter (*kept, ampGain), 0.321f, 1e-6f);
 }
 
+// One instance per user: the lock lies in the user's runtime folder, or in the user's
+// cache folder when the session has none.
 TEST_F (ApplicationEndToEndTest, ASecondStartEndsAtOnce)
 {
-    const auto first = start();
+    for (const bool withRuntimeFolder : { true, false })
+    {
+        SCOPED_TRACE (withRuntimeFolder ? "runtime folder" : "no runtime folder");
+        const auto lockFile = withRuntimeFolder
+                                  ? juce::File (AppProcess::runtimeFolderIn (home.get().getFullPathName().toStdString()))
+                                        .getChildFile ("HollowmereSaltmeran.lock")
+                                  : home.get().getChildFile (".cache/HollowmereSaltmeran.lock");
+        const auto first = start (withRuntimeFolder);
+        ASSERT_FALSE (waitForWindow (title, windowTimeout).empty());
+        EXPECT_TRUE (isLocked (lockFile)) << lockFile.getFullPathName();
+
+        const auto second = start (withRuntimeFolder);
+        EXPECT_EQ (second->waitForExit (3s), 0);
+        EXPECT_FALSE (first->hasExited());
+        EXPECT_EQ (findWindows (title).size(), 1u);
+        EXPECT_NE (quit (*first), nullptr);
+        // The lock went with the process; the file left behind keeps nobody out.
+        EXPECT_FALSE (isLocked (lockFile));
+    }
+}
+
+// Another user (a home and a runtime folder of its own) starts beside a running instance.
+TEST_F (ApplicationEndToEndTest, AnotherUsersInstanceDoesNotKeepItOut)
+{
+    TemporaryFolder otherHome;
+    const auto other = startIn (otherHome.get());
     ASSERT_FALSE (waitForWindow (title, windowTimeout).empty());
 
-    const auto second = start();
-    EXPECT_EQ (second->waitForExit (3s), 0);
-    EXPECT_FALSE (first->hasExited());
-    EXPECT_EQ (findWindows (title).size(), 1u);
-    EXPECT_NE (quit (*first), nullptr);
+    const auto app = start();
+    const auto deadline = std::chrono::steady_clock::now() + windowTimeout;
+    while (findWindows (title).size() < 2 && ! app->hasExited() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (50ms);
+    EXPECT_FALSE (app->hasExited());
+    EXPECT_EQ (findWindows (title).size(), 2u);
+    EXPECT_NE (quit (*app), nullptr);
+    other->sendSignal (SIGINT);
+    EXPECT_EQ (other->waitForExit (10s), 0);
 }
 
 // Whatever lies where the settings file belongs, the program starts with its defaults
