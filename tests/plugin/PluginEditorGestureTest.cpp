@@ -1,9 +1,10 @@
 // What a host hears from the plug-in's editor while a user works it, in our own test
-// host: the editor is embedded in the host's window on a real X display and worked with
+// host: the editor is embedded in the host's window on an X server of the test's own and worked with
 // the X server's test extension (real pointer moves, clicks and wheel turns), and every
 // change of a parameter arrives inside one audioMasterBeginEdit / audioMasterEndEdit
 // pair; restoring the host's own chunks sends nothing back.
 #include "plugin/Vst2EditorHost.h"
+#include "support/PrivateXServer.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/X11TopLevelWindows.h"
 
@@ -143,12 +144,14 @@ private:
     int originX = 0, originY = 0;
 };
 
-// The editor of a loaded plug-in, open in the host's window and painted.
+// The editor of a loaded plug-in, open in the host's window and painted, on an X server
+// of the test's own: the pointer it moves and the windows it places at the same spot
+// meet no other test running at the same time.
 struct OpenEditor
 {
     OpenEditor()
     {
-        if (! host.isOpen() || ! plugin.loaded())
+        if (! server.isRunning() || ! host.isOpen() || ! plugin.loaded())
             return;
         host.resize (editorWidth, editorHeight);
         plugin.resume (44100.0f, 512);
@@ -159,10 +162,13 @@ struct OpenEditor
         // Whatever opening told the host is not part of a test.
         idle (plugin, host, 300ms);
         hostRecord.takeMessages();
+        hostRecord.recordingMessages = true;
     }
 
     ~OpenEditor()
     {
+        hostRecord.recordingMessages = false;
+        hostRecord.takeMessages();
         if (plugin.loaded())
         {
             plugin.dispatch (effEditClose);
@@ -192,6 +198,8 @@ struct OpenEditor
         return heard;
     }
 
+    PrivateXServer server;
+    ScopedEnvironmentVariable display { "DISPLAY", server.displayName() }; // for the host and the plug-in
     HostWindow host;
     LoadedPlugin plugin;
     bool painted = false;
@@ -294,7 +302,7 @@ TEST_P (PluginEditorGestures, EveryChangeOfAGestureComesBetweenOneBeginAndOneEnd
     XErrorLog xErrors;
     {
         OpenEditor editor;
-        ASSERT_TRUE (editor.host.isOpen()) << "no X display (run under Xvfb)";
+        ASSERT_TRUE (editor.host.isOpen()) << "no X server of the test's own (install xvfb)";
         ASSERT_TRUE (editor.painted) << "the editor's picture was not shown";
         Pointer pointer (editor.plugin, editor.host);
         ASSERT_TRUE (pointer.isAvailable()) << "the X server has no test extension";
@@ -367,7 +375,7 @@ TEST (PluginEditorGestureEnd, ClosingTheEditorMidDragEndsTheEdit)
     XErrorLog xErrors;
     {
         OpenEditor editor;
-        ASSERT_TRUE (editor.host.isOpen()) << "no X display (run under Xvfb)";
+        ASSERT_TRUE (editor.host.isOpen()) << "no X server of the test's own (install xvfb)";
         ASSERT_TRUE (editor.painted);
         Pointer pointer (editor.plugin, editor.host);
         ASSERT_TRUE (pointer.isAvailable());
@@ -395,7 +403,7 @@ TEST (PluginEditorGestureEnd, RestoringTheHostsChunksSendsNothingBackWhileTheEdi
     XErrorLog xErrors;
     {
         OpenEditor editor;
-        ASSERT_TRUE (editor.host.isOpen()) << "no X display (run under Xvfb)";
+        ASSERT_TRUE (editor.host.isOpen()) << "no X server of the test's own (install xvfb)";
         ASSERT_TRUE (editor.painted);
         auto& plugin = editor.plugin;
 
@@ -511,7 +519,7 @@ TEST (PluginEditorGestureEnd, APresetLoadedInTheEditorInformsTheHostOfEachValue)
     writePreset (folder + "/Warm.tsp");
     {
         OpenEditor editor;
-        ASSERT_TRUE (editor.host.isOpen()) << "no X display (run under Xvfb)";
+        ASSERT_TRUE (editor.host.isOpen()) << "no X server of the test's own (install xvfb)";
         ASSERT_TRUE (editor.painted);
         Pointer pointer (editor.plugin, editor.host);
         ASSERT_TRUE (pointer.isAvailable());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -259,7 +260,9 @@ TEST (PluginHost, RestoresTheChunksItHandsOut)
     plugin.setParameter (43, 0.0f);
     plugin.setParameter (36, 0.9f);
     plugin.dispatch (effSetProgram, 0, 7);
+    const int automatedBefore = hostRecord.automateCalls.load();
     plugin.dispatch (effSetChunk, 0, static_cast<VstIntPtr> (bank.size()), bank.data());
+    EXPECT_EQ (hostRecord.automateCalls.load(), automatedBefore); // the host's own values come back untold
     EXPECT_EQ (plugin.dispatch (effGetProgram), 3);
     EXPECT_EQ (plugin.parameter (11), 0.75f);
     EXPECT_EQ (plugin.parameter (43), 1.0f);
@@ -269,6 +272,7 @@ TEST (PluginHost, RestoresTheChunksItHandsOut)
     // The program chunk restores the current program's values only.
     plugin.setParameter (11, 0.2f);
     plugin.dispatch (effSetChunk, 1, static_cast<VstIntPtr> (program.size()), program.data());
+    EXPECT_EQ (hostRecord.automateCalls.load(), automatedBefore);
     EXPECT_EQ (plugin.parameter (11), 0.75f);
     EXPECT_EQ (plugin.parameter (36), 0.25f);
 
@@ -402,7 +406,13 @@ TEST (PluginHost, ProcessesWhileAnotherThreadAutomates)
                 ++nonFinite;
         }
     };
-    for (std::size_t start = 0; start + blockSize <= input.size(); start += blockSize)
+    // A second of audio at least, and on until the other thread has made a good number of
+    // changes (on a busy machine it may start late).
+    constexpr long enoughChanges = 2000;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    for (std::size_t start = 0, processed = 0;
+         processed < input.size() || (changes < enoughChanges && std::chrono::steady_clock::now() < limit);
+         start = (start + blockSize + blockSize <= input.size() ? start + blockSize : 0), processed += blockSize)
     {
         std::copy_n (input.begin() + static_cast<std::ptrdiff_t> (start), blockSize, inLeft.begin());
         inRight = inLeft;
@@ -416,7 +426,7 @@ TEST (PluginHost, ProcessesWhileAnotherThreadAutomates)
     automation.join();
     plugin.suspend();
 
-    EXPECT_GT (changes.load(), 0);
+    EXPECT_GE (changes.load(), enoughChanges);
     EXPECT_EQ (nonFinite, 0);
     EXPECT_LT (peak, 100.0f);
     for (int i = 0; i < 45; ++i)

@@ -60,9 +60,13 @@ struct HostRecord
     std::atomic<bool> tempoValid { true };
     VstTimeInfo timeInfo {};
 
-    // The parameter messages in the order they came, from any thread.
+    // The parameter messages in the order they came, from any thread, while a test has
+    // asked for them.
+    std::atomic<bool> recordingMessages { false };
     void record (const ParameterMessage& message)
     {
+        if (! recordingMessages)
+            return;
         const std::lock_guard<std::mutex> lock (messagesLock);
         messages.push_back (message);
     }

@@ -8,13 +8,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -25,43 +20,6 @@ using namespace std::chrono_literals;
 Display* asDisplay (void* d)
 {
     return static_cast<Display*> (d);
-}
-
-pid_t spawn (const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-             const std::string& logFile)
-{
-    std::vector<char*> argv, envp;
-    for (const auto& a : arguments)
-        argv.push_back (const_cast<char*> (a.c_str()));
-    argv.push_back (nullptr);
-    for (const auto& e : environment)
-        envp.push_back (const_cast<char*> (e.c_str()));
-    envp.push_back (nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy (&actions);
-    return pid;
-}
-
-void stop (pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    ::kill (pid, SIGTERM);
-    for (int i = 0; i < 200; ++i)
-    {
-        if (::waitpid (pid, nullptr, WNOHANG) == pid)
-            return;
-        std::this_thread::sleep_for (10ms);
-    }
-    ::kill (pid, SIGKILL);
-    ::waitpid (pid, nullptr, 0);
 }
 
 std::vector<std::string> environmentWith (const std::vector<std::string>& replacements)
@@ -80,31 +38,18 @@ std::vector<std::string> environmentWith (const std::vector<std::string>& replac
 }
 } // namespace
 
-PrivateDesktop::PrivateDesktop (const std::string& home)
+PrivateDesktop::PrivateDesktop (const std::string& home) : server (home + "/xvfb.log")
 {
-    // The server tells its display number on a pipe once it accepts connections.
-    int ends[2];
-    if (::pipe (ends) != 0)
+    if (! server.isRunning())
         return;
-    serverPid = spawn ({ "Xvfb", "-displayfd", std::to_string (ends[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                         "-noreset" },
-                       environmentWith ({}), home + "/xvfb.log");
-    ::close (ends[1]);
-    std::string number;
-    char c = 0;
-    while (serverPid > 0 && ::read (ends[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    ::close (ends[0]);
-    if (number.empty())
-        return;
-    name = ":" + number;
+    name = server.displayName();
 
     display = XOpenDisplay (name.c_str());
     int event = 0, error = 0, major = 0, minor = 0;
     if (display == nullptr || ! XTestQueryExtension (asDisplay (display), &event, &error, &major, &minor))
         return;
 
-    managerPid = spawn ({ "openbox" }, environmentWith ({ "DISPLAY=" + name, "HOME=" + home }), home + "/openbox.log");
+    managerPid = TestPrograms::start ({ "openbox" }, environmentWith ({ "DISPLAY=" + name, "HOME=" + home }), home + "/openbox.log");
     // The manager has taken over once it announces itself on the root window.
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (managerPid > 0 && std::chrono::steady_clock::now() < deadline)
@@ -123,8 +68,7 @@ PrivateDesktop::~PrivateDesktop()
 {
     if (display != nullptr)
         XCloseDisplay (asDisplay (display));
-    stop (managerPid);
-    stop (serverPid);
+    TestPrograms::stop (managerPid);
 }
 
 void PrivateDesktop::sync()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PrivateXServer.h"
+
 #include <chrono>
 #include <string>
 #include <sys/types.h>
@@ -62,8 +64,9 @@ public:
 private:
     void sync();
 
+    PrivateXServer server;
     std::string name;
-    pid_t serverPid = -1, managerPid = -1;
+    pid_t managerPid = -1;
     void* display = nullptr; // Display*
     bool ready = false;
 };
