@@ -125,7 +125,11 @@ TEST (ProcessorTorture, RandomAutomationAtEveryRateAndBlockSize)
         int block = 0;
         float peak = 0.0f;
         const auto total = static_cast<long long> (rate * 1.2);
-        for (int round = 0; processed < total; ++round)
+        // On a busy machine the automation thread may start late: processing goes on
+        // until it has made changes (within a generous bound).
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        for (int round = 0; processed < total || (automation.changes() == 0 && std::chrono::steady_clock::now() < limit);
+             ++round)
         {
             const Run& run = runs[round % static_cast<int> (std::size (runs))];
             for (int repeat = 0; repeat < run.repeats; ++repeat)
