@@ -29,6 +29,13 @@ void run (juce::AudioDeviceManager& deviceManager)
 {
     juce::DialogWindow::LaunchOptions options;
     fillOptions (options, deviceManager);
-    options.runModal();
+    // The dialog deletes itself once the user has closed it.
+    juce::Component::SafePointer<juce::DialogWindow> dialog (options.launchAsync());
+    if (dialog != nullptr)
+        dialog->runModalLoop();
+    // A quit (the window's close button, a stop signal) ends the loop with the dialog
+    // still open: it goes now, while the device manager its selector refers to exists,
+    // rather than with the framework's leftovers after the program has shut down.
+    delete dialog.getComponent();
 }
 } // namespace AudioSettingsDialog

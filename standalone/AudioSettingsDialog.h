@@ -20,6 +20,7 @@ std::unique_ptr<juce::AudioDeviceSelectorComponent> createSelector (juce::AudioD
 // bar, not resizable.
 void fillOptions (juce::DialogWindow::LaunchOptions& options, juce::AudioDeviceManager& deviceManager);
 
-// Shows the dialog and returns once the user has closed it (a nested modal loop).
+// Shows the dialog and returns once the user has closed it (a nested modal loop), or
+// once the program quits, having closed it then.
 void run (juce::AudioDeviceManager& deviceManager);
 } // namespace AudioSettingsDialog

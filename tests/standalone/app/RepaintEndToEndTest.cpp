@@ -72,7 +72,7 @@ protected:
         if (app != nullptr)
         {
             app->sendSignal (SIGINT);
-            EXPECT_EQ (app->waitForExit (10s), 0);
+            EXPECT_EQ (app->waitForExit (10s), 0) << juce::File (app->logFile()).loadFileAsString();
         }
         app.reset();
         display.reset();
