@@ -405,7 +405,7 @@ void EditorFileActions::openSaveDialog()
     if (dialog.fileBrowser != nullptr && folder.isDirectory())
     {
         const auto root = dialog.fileBrowser->getRoot();
-        if (root != folder && ! root.isAChildOf (folder))
+        if (root != folder && ! PresetPaths::isInside (folder, root))
             dialog.fileBrowser->setRoot (folder);
     }
     dialog.show();
