@@ -350,3 +350,26 @@ TEST_F (FileMenu, StoredPathsFromHostStateNameTheirFileOrNone)
         }
     }
 }
+
+// An opener that cannot be started is reported in the editor's alert, in our words.
+TEST_F (FileMenu, AnOpenerThatCannotStartIsReported)
+{
+    writeText (actions.getUserManualFile(), "%PDF-1.4");
+    actions.setLauncher ([this] (const juce::String& program, const juce::StringArray& arguments) {
+        launches.push_back ({ program, arguments });
+        return false;
+    });
+    const std::pair<int, const char*> items[] { { EditorFileActions::userManualItem, "The user manual" },
+                                                { EditorFileActions::websiteItem, "The Talven website" } };
+    for (const auto& [item, what] : items)
+    {
+        launches.clear();
+        actions.handleFileMenuResult (item);
+        EXPECT_EQ (launches.size(), 1u) << what;
+        const auto shown = takeAlert();
+        EXPECT_EQ (shown.message, juce::String (what) + " could not be opened: the program \"xdg-open\", which hands it "
+                                                        "to the system's viewer or web browser, could not be started.");
+        EXPECT_EQ (shown.icon, TalvenAlertComponent::failureIcon);
+        EXPECT_EQ (shown.buttons, 1);
+    }
+}
