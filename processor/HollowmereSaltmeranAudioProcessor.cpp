@@ -906,9 +906,10 @@ void HollowmereSaltmeranAudioProcessor::noteImpulseResponseOutcome (const juce::
     irProblemSignature = problem != ImpulseResponseFile::Problem::none ? ImpulseResponseFile::signatureOf (path)
                                                                        : ImpulseResponseFile::Signature {};
     std::lock_guard<std::mutex> paths (pathLock);
+    // A failure not shown yet is told with its latest reason.
     if (problem == ImpulseResponseFile::Problem::none)
         unreportedIrFailure.reset();
-    else if (report)
+    else if (report || (unreportedIrFailure.has_value() && unreportedIrFailure->path == path))
         unreportedIrFailure = ImpulseResponseFailure { path, problem };
 }
 

@@ -345,13 +345,18 @@ TEST (ProcessorResponseFailure, TheResponseLoadsWhenItsFileComesBack)
     p->setIrPath (juce::String (path));
     runTimer (*p);
     EXPECT_EQ (p->getImpulseResponseProblem(), Problem::missing);
-    ASSERT_TRUE (p->takeImpulseResponseFailure().has_value());
 
-    // A broken copy first: still without a response, and nothing more is said.
+    // A broken copy first: still without a response. The failure not shown yet names
+    // the latest reason; one already shown is not told again.
     wavtest::writeFile (path, wavtest::Bytes (100, 0));
     runTimer (*p);
     EXPECT_FALSE (p->irLoaded.load());
     EXPECT_EQ (p->getImpulseResponseProblem(), Problem::unsupported);
+    const auto failure = p->takeImpulseResponseFailure();
+    ASSERT_TRUE (failure.has_value());
+    EXPECT_EQ (failure->problem, Problem::unsupported);
+    wavtest::writeFile (path, wavtest::Bytes (200, 0));
+    runTimer (*p);
     EXPECT_FALSE (p->takeImpulseResponseFailure().has_value());
     // The loader is left out of block processing now; taking its waiting (silent)
     // response over by hand shows whether the next tick reads the file again.
