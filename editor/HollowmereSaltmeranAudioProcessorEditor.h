@@ -133,6 +133,8 @@ private:
     TakenFlags takeFlags();
     void refreshWidgets (const TakenFlags& taken);
     void refreshPresetName();
+    // Tells of a stored impulse response that could not be loaded (once, in the alert).
+    void showImpulseResponseFailure();
 
     TalvenSaltmeranPresetMenu& presetMenu() const noexcept;
     TalvenIrMenu& irMenu() const noexcept;

@@ -1,9 +1,11 @@
 // The editor's 50 ms refresh: the meters on every tick, the widgets when the processor
-// raised one of its change flags, and the preset name's re-read after a load.
+// raised one of its change flags, the preset name's re-read after a load, and the word
+// of an impulse response that could not be loaded.
 
 #include "editor/HollowmereSaltmeranAudioProcessorEditor.h"
 
 #include "editor/controls/TalvenImage.h"
+#include "editor/dialogs/TalvenAlertComponent.h"
 #include "editor/menus/TalvenIrMenu.h"
 #include "editor/menus/TalvenSaltmeranPresetMenu.h"
 #include "processor/HollowmereSaltmeranAudioProcessor.h"
@@ -27,6 +29,19 @@ void HollowmereSaltmeranAudioProcessorEditor::timerCallback()
     if (taken.any())
         refreshWidgets (taken);
     refreshPresetName();
+    showImpulseResponseFailure();
+}
+
+void HollowmereSaltmeranAudioProcessorEditor::showImpulseResponseFailure()
+{
+    // One message at a time: a failure waits while the alert tells of something else.
+    if (alert_->isVisible())
+        return;
+    if (const auto failure = processor.takeImpulseResponseFailure())
+    {
+        alert_->setMessage (ImpulseResponseFile::describe (failure->path, failure->problem));
+        alert_->show (TalvenAlertComponent::okOnly, TalvenAlertComponent::warningIcon);
+    }
 }
 
 HollowmereSaltmeranAudioProcessorEditor::TakenFlags HollowmereSaltmeranAudioProcessorEditor::takeFlags()

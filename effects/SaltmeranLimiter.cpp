@@ -119,6 +119,11 @@ void SaltmeranLimiter::clearState()
     writeIndex = 0;
 }
 
+bool SaltmeranLimiter::hasFiniteState() const noexcept
+{
+    return std::isfinite (envelopeMean) && std::isfinite (envelopeSum);
+}
+
 void SaltmeranLimiter::initCoefficients()
 {
     const int n = windowLength;

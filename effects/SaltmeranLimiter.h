@@ -24,9 +24,14 @@ public:
     // coefficients. Signal state is kept.
     void setSampleRate (float rate) override;
 
+    // Zeroes the delay line and the level rings. Audio thread, or set-up.
     void clearState() override;
     void initCoefficients() override;
     void updateResponse() override { requestBypassFade(); }
+
+    // False once the level envelope is no longer a number: the gain would then stay at
+    // 1.0 for good while the output still looked sound.
+    bool hasFiniteState() const noexcept;
 
     // As setParameter index 0, without storing into params. Any thread.
     void setOnParameter (float value) noexcept { setOnValue (value); }

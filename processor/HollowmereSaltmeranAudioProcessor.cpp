@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <sys/stat.h>
 #include <thread>
 
 namespace
@@ -851,16 +850,7 @@ void HollowmereSaltmeranAudioProcessor::updateAmpModel (int type, int channel)
 //==============================================================================
 bool HollowmereSaltmeranAudioProcessor::isLoadableImpulseResponsePath (const juce::String& path)
 {
-    if (path.isEmpty() || ! path.startsWithChar ('/'))
-        return false;
-    const char* utf8 = path.toRawUTF8();
-    if (std::strlen (utf8) > static_cast<size_t> (IRLoader2::maxPathBytes))
-        return false;
-
-    struct stat info {};
-    if (::stat (utf8, &info) != 0)
-        return false;
-    return S_ISREG (info.st_mode) && info.st_size >= 0 && info.st_size <= maxImpulseResponseFileBytes;
+    return path.isNotEmpty() && ImpulseResponseFile::check (path) == ImpulseResponseFile::Problem::none;
 }
 
 void HollowmereSaltmeranAudioProcessor::reloadImpulseResponseIfNeeded (bool force)
@@ -870,23 +860,73 @@ void HollowmereSaltmeranAudioProcessor::reloadImpulseResponseIfNeeded (bool forc
     if (force || ! irPathHandled || path != handledIrPath || resampleChanged)
     {
         markApplied (autoResample);
+        const bool samePath = irPathHandled && path == handledIrPath;
+        const auto previousProblem = irProblem.load();
         handledIrPath = path;
         irPathHandled = true;
-
-        // A path that is refused is remembered as handled like any other, so it is
-        // not tried again until it changes; the loader is left silent.
-        const bool loadable = isLoadableImpulseResponsePath (path);
-        const char* utf8 = loadable ? path.toRawUTF8() : "";
-        std::strncpy (loadedIrPath, utf8, sizeof (loadedIrPath) - 1);
-        loadedIrPath[sizeof (loadedIrPath) - 1] = '\0';
-
-        irLoader.reset();
-        irLoader.setAutoResample (appliedValues[autoResample].load() > 0.0f);
-        irLoader.setPath (loadedIrPath);
-        if (loadable)
-            irLoader.updateResponse();
+        // The user hears of a failure once per path: loading the same path again (a new
+        // preparation, "autoResample") tells only of a different reason.
+        const auto problem = loadImpulseResponse (path);
+        noteImpulseResponseOutcome (path, problem, ! samePath || problem != previousProblem);
+        return;
     }
-    irLoaded = path.isNotEmpty();
+
+    // A path that failed is tried again, without a word, once its file has changed:
+    // put back, copied in full, or made readable.
+    const auto problem = irProblem.load();
+    if (problem != ImpulseResponseFile::Problem::none && ! ImpulseResponseFile::isProblemOfThePath (problem)
+        && ImpulseResponseFile::signatureOf (path) != irProblemSignature)
+        noteImpulseResponseOutcome (path, loadImpulseResponse (path), false);
+}
+
+ImpulseResponseFile::Problem HollowmereSaltmeranAudioProcessor::loadImpulseResponse (const juce::String& path)
+{
+    // Block processing leaves the loader out while it is being reloaded, and for good
+    // when it took no file: the program then sounds as with no response. A path that
+    // cannot be used is remembered as handled like any other, so it is not tried again
+    // until it or its file changes.
+    irLoaded = false;
+    auto problem = ImpulseResponseFile::check (path);
+    const bool loadable = path.isNotEmpty() && problem == ImpulseResponseFile::Problem::none;
+
+    const char* utf8 = loadable ? path.toRawUTF8() : "";
+    std::strncpy (loadedIrPath, utf8, sizeof (loadedIrPath) - 1);
+    loadedIrPath[sizeof (loadedIrPath) - 1] = '\0';
+
+    irLoader.reset();
+    irLoader.setAutoResample (appliedValues[autoResample].load() > 0.0f);
+    irLoader.setPath (loadedIrPath);
+    if (loadable)
+    {
+        irLoader.updateResponse();
+        if (! irLoader.hasLoadedResponse())
+            problem = ImpulseResponseFile::Problem::unsupported;
+    }
+    irLoaded = loadable && problem == ImpulseResponseFile::Problem::none;
+    return problem;
+}
+
+void HollowmereSaltmeranAudioProcessor::noteImpulseResponseOutcome (const juce::String& path,
+                                                                    ImpulseResponseFile::Problem problem, bool report)
+{
+    irProblem = problem;
+    irProblemSignature = problem != ImpulseResponseFile::Problem::none ? ImpulseResponseFile::signatureOf (path)
+                                                                       : ImpulseResponseFile::Signature {};
+    std::lock_guard<std::mutex> paths (pathLock);
+    // A failure not shown yet is told with its latest reason.
+    if (problem == ImpulseResponseFile::Problem::none)
+        unreportedIrFailure.reset();
+    else if (report || (unreportedIrFailure.has_value() && unreportedIrFailure->path == path))
+        unreportedIrFailure = ImpulseResponseFailure { path, problem };
+}
+
+std::optional<HollowmereSaltmeranAudioProcessor::ImpulseResponseFailure>
+    HollowmereSaltmeranAudioProcessor::takeImpulseResponseFailure()
+{
+    std::lock_guard<std::mutex> paths (pathLock);
+    auto failure = std::move (unreportedIrFailure);
+    unreportedIrFailure.reset();
+    return failure;
 }
 
 void HollowmereSaltmeranAudioProcessor::timerCallback()

@@ -14,6 +14,7 @@
 #include "effects/cabinet/SaltmeranCabinet.h"
 #include "effects/convolution/IRLoader2.h"
 #include "effects/spring/Spring.h"
+#include "processor/ImpulseResponseFile.h"
 #include "processor/ParameterTable.h"
 #include "processor/PresetHost.h"
 #include "processor/ProgramRecord.h"
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // Empty base kept for the processor's layout; it holds no data and no virtual operations.
@@ -177,10 +179,26 @@ public:
     float sanitisedValue (int index, float value) const noexcept;
 
     // An impulse-response path that the loader may open: absolute, at most
-    // IRLoader2::maxPathBytes bytes of UTF-8, naming a regular file of at most
-    // maxImpulseResponseFileBytes bytes.
-    static constexpr std::int64_t maxImpulseResponseFileBytes = 64 * 1024 * 1024;
+    // IRLoader2::maxPathBytes bytes of UTF-8, naming a regular, readable file of 1 up
+    // to maxImpulseResponseFileBytes bytes.
+    static constexpr std::int64_t maxImpulseResponseFileBytes = ImpulseResponseFile::maxFileBytes;
+    static_assert (ImpulseResponseFile::maxPathBytes == IRLoader2::maxPathBytes, "one path limit");
     static bool isLoadableImpulseResponsePath (const juce::String& path);
+
+    // A stored impulse-response path that could not be loaded. The path stays stored;
+    // the program plays as if it had none until the path changes or the file does.
+    struct ImpulseResponseFailure
+    {
+        juce::String path;
+        ImpulseResponseFile::Problem problem = ImpulseResponseFile::Problem::none;
+    };
+    // The latest such failure that no editor has shown yet, taken (cleared) by the
+    // call; nothing when there is none or when a later load replaced it. Not for the
+    // audio thread.
+    std::optional<ImpulseResponseFailure> takeImpulseResponseFailure();
+    // Why the active channel's stored impulse response is not in use; `none` while it
+    // is, and while there is none.
+    ImpulseResponseFile::Problem getImpulseResponseProblem() const noexcept { return irProblem.load(); }
 
     const std::vector<float>& getWorkBuffer (int index) const { return workBuffers[index]; }
 
@@ -331,12 +349,24 @@ private:
     bool runCabinetAndResponse (const Block& block, bool stereo);
     void applyOutputGain (const Block& block, bool stereo) noexcept;
 
+    // After a stage: true when it left the block finite. Otherwise the block (both
+    // channels in stereo) is silenced and false returned; the caller resets the stage.
+    static bool keepsFinite (const Block& block, bool stereo) noexcept;
+    // Clears a model's state and prepares it afresh, with its oversampling filters.
+    void resetModelAfterFault (int type, int channel, AntiAliasFilter& up, AntiAliasFilter& down);
+
     void upsample (AntiAliasFilter& filter, const float* left, const float* right, int numSamples, bool stereo) noexcept;
     void downsample (AntiAliasFilter& filter, float* left, float* right, int numSamples, bool stereo) noexcept;
 
     // Loads the active channel's impulse response when its path or "autoResample"
-    // changed since the last load. Caller holds rebuildLock.
+    // changed since the last load, or when the file of a path that failed changed.
+    // Caller holds rebuildLock.
     void reloadImpulseResponseIfNeeded (bool force);
+    // Hands `path` to the loader and returns why it gave no response; block processing
+    // runs the loader only when it took the file. Caller holds rebuildLock.
+    ImpulseResponseFile::Problem loadImpulseResponse (const juce::String& path);
+    // Records the outcome of a load; a failure is kept for the editor when `report`.
+    void noteImpulseResponseOutcome (const juce::String& path, ImpulseResponseFile::Problem problem, bool report);
 
     // Scratch of the amplifier stage, allocated with the processor and never resized:
     // 0 and 1 hold workBufferLength samples, 2 and 3 twice that.
@@ -346,6 +376,9 @@ private:
     float preparedSampleRate = 0.0f;
     juce::String handledIrPath; // last path handed to the loader (or refused); under rebuildLock
     bool irPathHandled = false;
+    std::atomic<ImpulseResponseFile::Problem> irProblem { ImpulseResponseFile::Problem::none };
+    ImpulseResponseFile::Signature irProblemSignature; // the failed file as it was; under rebuildLock
+    std::optional<ImpulseResponseFailure> unreportedIrFailure; // under pathLock
     juce::File presetsFolder; // under pathLock
 
     std::mutex rebuildLock;

@@ -1,6 +1,7 @@
 // Block processing of HollowmereSaltmeranAudioProcessor: the whole signal chain, run
 // in place on the audio thread. Nothing here allocates, locks or logs.
 #include "processor/HollowmereSaltmeranAudioProcessor.h"
+#include "dsp/FiniteSamples.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,11 @@ void HollowmereSaltmeranAudioProcessor::processBlock (juce::AudioBuffer<float>& 
     const int totalOut = getTotalNumOutputChannels();
     float* left = buffer.getWritePointer (0);
     float* right = numChannels > 1 && (totalIn > 1 || totalOut > 1) ? buffer.getWritePointer (1) : nullptr;
+
+    // What comes in is heard as silence where it is no audio (infinities, NaN, absurd
+    // magnitudes), before any stage or the meter sees it.
+    for (int channel = 0; channel < numChannels; ++channel)
+        FiniteSamples::silenceNonAudio (buffer.getWritePointer (channel), numSamples);
 
     // 1. Bypass: only metered and routed.
     markApplied (bypass);
@@ -109,6 +115,10 @@ void HollowmereSaltmeranAudioProcessor::processSegment (const Block& segment)
         noiseGate.processStereo (block.left, block.right, n);
     else
         noiseGate.processMono (block.left, n);
+    // Every stage with a state of its own is checked like this: one whose state is no
+    // longer a number is silenced for the rest of the block and starts afresh.
+    if (! keepsFinite (block, stereo))
+        noiseGate.clearState();
     for (int i = 0; i < n; ++i)
         block.left[i] *= 2.0f;
     if (stereo)
@@ -132,6 +142,8 @@ void HollowmereSaltmeranAudioProcessor::processSegment (const Block& segment)
     copySamples (workBuffers[1].data(), block.stereoOut ? block.right : block.left, n);
 
     runActiveModel (block, stereo, highQuality);
+    if (! keepsFinite (block, stereo))
+        resetModelAfterFault (activeModelType, activeModelChannel, oversamplingFilters[0], oversamplingFilters[1]);
     updateRequestedModel();
     if (modelFadeActive)
         runModelCrossfade (block, stereo, highQuality);
@@ -140,17 +152,38 @@ void HollowmereSaltmeranAudioProcessor::processSegment (const Block& segment)
     const bool stereoAfterResponse = runCabinetAndResponse (block, stereo);
     applyOutputGain (block, stereoAfterResponse);
 
-    // 14. Limiter, and the mono result copied to the right output.
+    // 14. Limiter, and the mono result copied to the right output. The check after it
+    // is also the last one of the chain: nothing but finite samples leaves.
     if (stereoAfterResponse)
-    {
         limiter.processStereo (block.left, block.right, n);
-    }
     else
-    {
         limiter.processMono (block.left, n);
-        if (block.stereoOut)
-            copySamples (block.right, block.left, n);
-    }
+    if (! keepsFinite (block, stereoAfterResponse) || ! limiter.hasFiniteState())
+        limiter.clearState();
+    if (! stereoAfterResponse && block.stereoOut)
+        copySamples (block.right, block.left, n);
+}
+
+bool HollowmereSaltmeranAudioProcessor::keepsFinite (const Block& block, bool stereo) noexcept
+{
+    const int n = block.numSamples;
+    const bool finite = FiniteSamples::areFinite (block.left, n) && (! stereo || FiniteSamples::areFinite (block.right, n));
+    if (finite)
+        return true;
+    std::fill (block.left, block.left + n, 0.0f);
+    if (stereo)
+        std::fill (block.right, block.right + n, 0.0f);
+    return false;
+}
+
+void HollowmereSaltmeranAudioProcessor::resetModelAfterFault (int type, int channel, AntiAliasFilter& up,
+                                                              AntiAliasFilter& down)
+{
+    // updateAmpModel clears the model and gives it its knobs and coefficients again.
+    if (modelIndexOf (type, channel) >= 0)
+        updateAmpModel (type + 1, channel + 1);
+    up.reset();
+    down.reset();
 }
 
 bool HollowmereSaltmeranAudioProcessor::routeInput (Block& block) noexcept
@@ -381,6 +414,8 @@ void HollowmereSaltmeranAudioProcessor::runModelCrossfade (const Block& block, b
         }
         downsample (oversamplingFilters[3], dryLeft, dryRight, n, stereo);
     }
+    if (! keepsFinite ({ dryLeft, dryRight, n, block.stereoIn, block.stereoOut }, stereo))
+        resetModelAfterFault (incomingModelType, incomingModelChannel, oversamplingFilters[2], oversamplingFilters[3]);
 
     for (int j = 0; j < n; ++j)
     {
@@ -449,6 +484,9 @@ void HollowmereSaltmeranAudioProcessor::runEffects (const Block& block, bool ste
         tremolo.processStereo (block.left, block.right, n);
     else
         tremolo.processMono (block.left, n);
+    // A tremolo or spring that is not running left the block as it was.
+    if (tremolo.running && ! keepsFinite (block, stereo))
+        tremolo.reset();
 
     if (changed (fxReverb))
     {
@@ -459,6 +497,8 @@ void HollowmereSaltmeranAudioProcessor::runEffects (const Block& block, bool ste
         spring.processStereo (block.left, block.right, n);
     else
         spring.processMono (block.left, n);
+    if (spring.running && ! keepsFinite (block, stereo))
+        spring.reset();
 }
 
 bool HollowmereSaltmeranAudioProcessor::runCabinetAndResponse (const Block& block, bool stereo)
@@ -476,6 +516,8 @@ bool HollowmereSaltmeranAudioProcessor::runCabinetAndResponse (const Block& bloc
             cabinet.processStereo (block.left, block.right, n);
         else
             cabinet.processMono (block.left, n);
+        if (! keepsFinite (block, st))
+            cabinet.clearSignal();
     }
 
     if (! st && irLoader.getNumChannels() > 1 && block.stereoOut)
@@ -489,6 +531,8 @@ bool HollowmereSaltmeranAudioProcessor::runCabinetAndResponse (const Block& bloc
             irLoader.processStereo (block.left, block.right, n);
         else
             irLoader.processMono (block.left, n);
+        if (! keepsFinite (block, st))
+            irLoader.clearSignal();
     }
     return st;
 }

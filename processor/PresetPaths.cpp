@@ -31,14 +31,34 @@ juce::File defaultPresetsFolder()
         .getChildFile ("HollowmereSaltmeran");
 }
 
+bool isUsableName (const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("\\/:")
+           && ! name.startsWithChar ('~');
+}
+
+juce::File childOf (const juce::File& folder, const juce::String& name)
+{
+    const auto folderPath = folder.getFullPathName();
+    if (! folderPath.startsWithChar ('/') || ! isUsableName (name))
+        return {};
+    return juce::File (juce::File::addTrailingSeparator (folderPath) + name);
+}
+
+bool isInside (const juce::File& folder, const juce::File& file)
+{
+    const auto folderPath = folder.getFullPathName();
+    const auto filePath = file.getFullPathName();
+    return folderPath.startsWithChar ('/') && filePath.startsWithChar ('/') && filePath != folderPath
+           && filePath.startsWith (juce::File::addTrailingSeparator (folderPath));
+}
+
 bool isConfined (const juce::String& relativePath)
 {
-    if (relativePath.isEmpty() || relativePath.length() > maxPathLength)
-        return false;
-    if (isSeparator (relativePath[0]) || relativePath.containsChar (':') || relativePath.startsWithChar ('~'))
+    if (relativePath.isEmpty() || relativePath.length() > maxPathLength || isSeparator (relativePath[0]))
         return false;
     for (const auto& segment : segmentsOf (relativePath))
-        if (segment.isEmpty() || segment == "." || segment == "..")
+        if (! isUsableName (segment))
             return false;
     return true;
 }
@@ -50,20 +70,25 @@ juce::String confine (const juce::String& relativePath)
 
 juce::File resolve (const juce::File& folder, const juce::String& relativePath)
 {
-    if (! isConfined (relativePath) || folder == juce::File())
+    if (! isConfined (relativePath))
         return {};
     auto file = folder;
     for (const auto& segment : segmentsOf (relativePath))
-        file = file.getChildFile (segment);
-    return file.isAChildOf (folder) ? file : juce::File();
+        file = childOf (file, segment);
+    return file;
 }
 
 juce::String relativePathFor (const juce::File& folder, const juce::File& file)
 {
-    if (folder == juce::File() || ! file.isAChildOf (folder))
+    if (! isInside (folder, file))
         return {};
-    const auto relative = file.getRelativePathFrom (folder).replaceCharacter ('/', '\\');
-    return confine (relative);
+    juce::StringArray names;
+    names.addTokens (file.getFullPathName().substring (juce::File::addTrailingSeparator (folder.getFullPathName()).length()),
+                     "/", "");
+    for (const auto& name : names)
+        if (! isUsableName (name))
+            return {}; // "a\\b" would be stored as, and so name, "a/b"
+    return confine (names.joinIntoString ("\\"));
 }
 
 juce::String nameOf (const juce::String& relativePath)

@@ -3,9 +3,87 @@
 #include "processor/BoundedInput.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace
+{
+bool isNameWithinBounds (const juce::String& text)
+{
+    return text.length() <= SettingsFile::DeviceState::maxNameLength;
+}
+
+bool isChannelMask (const juce::String& text)
+{
+    return text.isNotEmpty() && text.length() <= SettingsFile::DeviceState::maxChannels
+           && text.containsOnly ("01");
+}
+
+bool isSampleRate (const juce::String& text)
+{
+    if (text.length() > 32 || ! text.containsOnly ("0123456789.eE+-"))
+        return false;
+    const double rate = text.getDoubleValue();
+    return std::isfinite (rate) && rate >= SettingsFile::DeviceState::minSampleRate
+           && rate <= SettingsFile::DeviceState::maxSampleRate;
+}
+
+bool isBufferSize (const juce::String& text)
+{
+    return text.isNotEmpty() && text.length() <= 6 && text.containsOnly ("0123456789")
+           && text.getIntValue() >= 1 && text.getIntValue() <= SettingsFile::DeviceState::maxBufferSize;
+}
+
+// The attributes of a device choice that the framework reads, each with its check.
+struct DeviceField
+{
+    const char* name;
+    bool (*isWithinBounds) (const juce::String&);
+};
+
+constexpr DeviceField deviceFields[] {
+    { "deviceType", isNameWithinBounds },
+    { "audioDeviceName", isNameWithinBounds },
+    { "audioInputDeviceName", isNameWithinBounds },
+    { "audioOutputDeviceName", isNameWithinBounds },
+    { "audioDeviceRate", isSampleRate },
+    { "audioDeviceBufferSize", isBufferSize },
+    { "audioDeviceInChans", isChannelMask },
+    { "audioDeviceOutChans", isChannelMask },
+    { "defaultMidiOutput", isNameWithinBounds },
+    { "defaultMidiOutputDevice", isNameWithinBounds },
+};
+
+constexpr DeviceField midiInputFields[] {
+    { "name", isNameWithinBounds },
+    { "identifier", isNameWithinBounds },
+};
+
+template <size_t count>
+void copyFields (const juce::XmlElement& from, juce::XmlElement& to, const DeviceField (&fields)[count])
+{
+    for (const auto& field : fields)
+        if (from.hasAttribute (field.name))
+            if (const auto value = from.getStringAttribute (field.name); field.isWithinBounds (value))
+                to.setAttribute (field.name, value);
+}
+} // namespace
 
 namespace SettingsFile
 {
+std::unique_ptr<juce::XmlElement> boundDeviceState (const juce::XmlElement& state)
+{
+    if (! state.hasTagName ("DEVICESETUP"))
+        return nullptr;
+    auto bounded = std::make_unique<juce::XmlElement> ("DEVICESETUP");
+    copyFields (state, *bounded, deviceFields);
+
+    int midiInputs = 0;
+    for (auto* input : state.getChildWithTagNameIterator ("MIDIINPUT"))
+        if (++midiInputs <= DeviceState::maxMidiInputs)
+            copyFields (*input, *bounded->createNewChildElement ("MIDIINPUT"), midiInputFields);
+    return bounded;
+}
+
 juce::PropertiesFile::Options makeOptions (const juce::String& applicationName)
 {
     juce::PropertiesFile::Options options;

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstddef>
+#include <memory>
 
 // Where the application keeps its settings and how a file is judged before the
 // framework's properties file reads it.
@@ -26,6 +27,25 @@ juce::PropertiesFile::Options makeOptions (const juce::String& applicationName);
 // well-formed "PROPERTIES" document, in which every value that looks like markup is a
 // plainly well-formed document as well.
 bool isSafeToRead (const juce::File& file);
+
+// What a saved device choice ("audioDeviceState") may hold, bounded by what real
+// devices have: the framework reads some fields at a cost that grows with the square of
+// their length (a channel mask of a million digits stalls the start for seconds).
+namespace DeviceState
+{
+constexpr int maxNameLength = 512;      // device, device type and MIDI device names
+constexpr int maxChannels = 1024;       // digits of a channel mask ("0" and "1")
+constexpr double minSampleRate = 1000.0;
+constexpr double maxSampleRate = 10000000.0;
+constexpr int maxBufferSize = 65536;
+constexpr int maxMidiInputs = 256;
+} // namespace DeviceState
+
+// The saved device choice with every field the framework reads checked against the
+// bounds above: a field out of bounds is dropped (the framework then uses its default
+// for it), and so is anything the framework does not read. Null for a document that is
+// no device choice (another root element).
+std::unique_ptr<juce::XmlElement> boundDeviceState (const juce::XmlElement& state);
 
 // Where an unusable settings file is moved to: beside it, with ".unusable" appended.
 juce::File setAsideLocation (const juce::File& file);

@@ -68,13 +68,15 @@ void StandalonePluginHolder::stopPlaying()
 
 void StandalonePluginHolder::reloadAudioDeviceState()
 {
-    // The saved choice goes through the strict parser: the framework's own would follow
-    // a hostile document as deep as it nests.
+    // The saved choice goes through the strict parser (the framework's own would follow
+    // a hostile document as deep as it nests), and its fields are held to what a real
+    // device has before the framework reads them.
     std::unique_ptr<juce::XmlElement> savedState;
     if (settings != nullptr)
     {
         const auto text = settings->getValue (audioDeviceStateKey).toStdString();
-        savedState = BoundedInput::parseXml (text.data(), text.size(), SettingsFile::sizeLimit);
+        if (const auto document = BoundedInput::parseXml (text.data(), text.size(), SettingsFile::sizeLimit))
+            savedState = SettingsFile::boundDeviceState (*document);
     }
     // Without a usable saved device the default one opens; without any device the
     // program runs silent until one is chosen in the dialog. The error text is of no use

@@ -1,5 +1,6 @@
 #include "editor/actions/EditorFileActions.h"
 
+#include "editor/actions/DetachedProgram.h"
 #include "editor/dialogs/TalvenAlertComponent.h"
 #include "editor/dialogs/TalvenSaltmeranIrBrowser.h"
 #include "editor/dialogs/TalvenSaltmeranOverwriteComponent.h"
@@ -12,49 +13,10 @@
 #include "processor/PresetFiles.h"
 #include "processor/PresetPaths.h"
 
-#include <algorithm>
-#include <memory>
 #include <utility>
-#include <vector>
 
 namespace
 {
-// Programs started for the user (a viewer, a browser). Each is kept until it has ended,
-// so that it is waited for and leaves no zombie behind; finished ones are collected
-// whenever another is started. Message thread only.
-class StartedPrograms
-{
-public:
-    static StartedPrograms& instance()
-    {
-        static StartedPrograms programs;
-        return programs;
-    }
-
-    bool start (const juce::String& program, const juce::StringArray& arguments)
-    {
-        collectFinished();
-        juce::StringArray commandLine (program);
-        commandLine.addArray (arguments);
-        auto process = std::make_unique<juce::ChildProcess>();
-        if (! process->start (commandLine, 0))
-            return false;
-        running.push_back (std::move (process));
-        return true;
-    }
-
-private:
-    void collectFinished()
-    {
-        // isRunning waits for a child that has ended.
-        running.erase (std::remove_if (running.begin(), running.end(),
-                                       [] (const std::unique_ptr<juce::ChildProcess>& p) { return ! p->isRunning(); }),
-                       running.end());
-    }
-
-    std::vector<std::unique_ptr<juce::ChildProcess>> running;
-};
-
 // Runs `putBack` now and once more after the current message has been handled: a menu
 // sets its own text after its listeners have run, so a listener that puts the menu back
 // has to do so again afterwards (unless something else has changed the menu meanwhile).
@@ -87,9 +49,7 @@ void EditorFileActions::setLauncher (Launcher newLauncher)
 
 EditorFileActions::Launcher EditorFileActions::systemLauncher()
 {
-    return [] (const juce::String& program, const juce::StringArray& arguments) {
-        return StartedPrograms::instance().start (program, arguments);
-    };
+    return DetachedProgram::start;
 }
 
 void EditorFileActions::setDocumentsFolder (const juce::File& folder)
@@ -151,6 +111,12 @@ juce::String EditorFileActions::presetNotLoadedMessage (const juce::String& pres
 juce::String EditorFileActions::userManualMissingMessage (const juce::File& manual)
 {
     return "User manual on: " + manual.getFullPathName().quoted() + " not available.";
+}
+
+juce::String EditorFileActions::openerFailedMessage (const juce::String& what)
+{
+    return what + " could not be opened: the program " + juce::String (opener).quoted()
+           + ", which hands it to the system's viewer or web browser, could not be started.";
 }
 
 //==============================================================================
@@ -381,7 +347,7 @@ void EditorFileActions::handleFileMenuResult (int itemId)
             openUserManual();
             break;
         case websiteItem:
-            launch (opener, websiteAddress());
+            launch (opener, websiteAddress(), "The Talven website");
             break;
         default:
             break; // dismissed
@@ -405,7 +371,7 @@ void EditorFileActions::openSaveDialog()
     if (dialog.fileBrowser != nullptr && folder.isDirectory())
     {
         const auto root = dialog.fileBrowser->getRoot();
-        if (root != folder && ! root.isAChildOf (folder))
+        if (root != folder && ! PresetPaths::isInside (folder, root))
             dialog.fileBrowser->setRoot (folder);
     }
     dialog.show();
@@ -415,16 +381,16 @@ void EditorFileActions::openUserManual()
 {
     const auto manual = getUserManualFile();
     if (manual.existsAsFile())
-        launch (opener, manual.getFullPathName());
+        launch (opener, manual.getFullPathName(), "The user manual");
     else
         tellUser (userManualMissingMessage (manual), TalvenAlertComponent::failureIcon);
 }
 
-void EditorFileActions::launch (const juce::String& program, const juce::String& argument)
+void EditorFileActions::launch (const juce::String& program, const juce::String& argument, const juce::String& what)
 {
-    // A failure to start the viewer or the browser is not reported.
-    if (launcher)
-        launcher (program, juce::StringArray (argument));
+    // What the viewer or the browser then makes of it is theirs to report.
+    if (launcher && ! launcher (program, juce::StringArray (argument)))
+        tellUser (openerFailedMessage (what), TalvenAlertComponent::failureIcon);
 }
 
 void EditorFileActions::tellUser (const juce::String& message, int icon)

@@ -62,9 +62,9 @@ public:
     EditorFileActions (HollowmereSaltmeranAudioProcessor& processor, Widgets widgets);
     virtual ~EditorFileActions();
 
-    // Replaces the launcher (the default starts programs with juce::ChildProcess).
+    // Replaces the launcher (the default is systemLauncher).
     void setLauncher (Launcher newLauncher);
-    // The launcher that starts programs on this system.
+    // The launcher that starts programs on this system, detached (DetachedProgram).
     static Launcher systemLauncher();
 
     // Where the user manual is looked for (the user's Documents folder unless set; tests
@@ -108,6 +108,8 @@ public:
     static juce::String newerVersionMessage (const juce::String& presetPath);
     static juce::String presetNotLoadedMessage (const juce::String& presetPath, int loadResult);
     static juce::String userManualMissingMessage (const juce::File& manual);
+    // `what` ("The user manual") could not be handed to the opener.
+    static juce::String openerFailedMessage (const juce::String& what);
 
 protected:
     // Shows the file menu at `target` without waiting; `onResult` receives the chosen id
@@ -155,7 +157,9 @@ private:
 
     void openSaveDialog();
     void openUserManual();
-    void launch (const juce::String& program, const juce::String& argument);
+    // Starts the program; when it cannot be started the user is told that `what` could
+    // not be opened.
+    void launch (const juce::String& program, const juce::String& argument, const juce::String& what);
     void tellUser (const juce::String& message, int icon);
 
     HollowmereSaltmeranAudioProcessor& processor;

@@ -15,9 +15,14 @@ namespace PresetSaving
 // Shown when a preset file could not be written.
 inline constexpr const char* saveFailedMessage = "The preset couldn't be saved! Try different name or folder.";
 
+// Shown for a preset or folder name that breaks PresetPaths::isUsableName.
+inline constexpr const char* unusableNameMessage
+    = "This name can't be used! Names may not contain \\ or : nor begin with ~. Try different name.";
+
 // The stored form of `file`: its path relative to the presets folder, "\" between
 // folders; empty unless the file lies inside the presets folder (by path components,
-// not by text: a folder beside it whose name merely starts the same is outside).
+// not by text: a folder beside it whose name merely starts the same is outside) with
+// usable names all the way (PresetPaths::isUsableName).
 juce::String storedPathOf (const HollowmereSaltmeranAudioProcessor& processor, const juce::File& file);
 
 // Writes the current channel to `file` through the preset menu (which then shows it)

@@ -3,6 +3,7 @@
 #include "editor/dialogs/DialogButtons.h"
 #include "editor/dialogs/DialogImages.h"
 #include "editor/dialogs/ModalHandOver.h"
+#include "editor/menus/MenuPaths.h"
 
 namespace
 {
@@ -19,6 +20,21 @@ constexpr int modeFlags[] {
 juce::String listedFiles (const juce::String& wildcard)
 {
     return wildcard.trim().isEmpty() ? juce::String ("*") : wildcard;
+}
+
+template <class ChildType>
+ChildType* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* found = dynamic_cast<ChildType*> (child))
+            return found;
+    return nullptr;
+}
+
+// A folder typed in the folder box that the framework resolves to an absolute path.
+bool isAbsoluteFolderText (const juce::String& text)
+{
+    return text.startsWithChar ('/') || text == "~" || text.startsWith ("~/");
 }
 } // namespace
 
@@ -64,10 +80,28 @@ void TalvenFileBrowser::buildComponents (int browserFlags)
     setSize (backgroundImage.getWidth(), backgroundImage.getHeight());
     titleImage = getDialogTitleImage (titleImageIndex);
 
-    fileBrowser = std::make_unique<juce::FileBrowserComponent> (browserFlags, initialFile, fileFilter.get(), nullptr);
+    fileBrowser = std::make_unique<DialogBrowserComponent> (browserFlags, initialFile, fileFilter.get());
     addAndMakeVisible (*fileBrowser);
     fileBrowser->setBounds (0, 50, backgroundImage.getWidth(), 375);
     fileBrowser->addListener (this);
+
+    nameBox = findChild<juce::TextEditor> (*fileBrowser);
+    folderBox = findChild<juce::ComboBox> (*fileBrowser);
+    jassert (nameBox != nullptr && folderBox != nullptr);
+    if (nameBox != nullptr)
+        nameBox->onReturnKey = [this] { nameEntered(); };
+    if (folderBox != nullptr)
+        folderBox->onChange = [this, frameworkChange = folderBox->onChange] {
+            if (isAbsoluteFolderText (folderBox->getText().trim().unquoted()))
+            {
+                if (frameworkChange)
+                    frameworkChange();
+            }
+            else
+            {
+                folderBox->setText (fileBrowser->getRoot().getFullPathName(), juce::dontSendNotification);
+            }
+        };
 
     okButton = DialogButtons::make ("OK", okImageIndex);
     cancelButton = DialogButtons::make ("CANCEL", cancelImageIndex);
@@ -179,11 +213,39 @@ void TalvenFileBrowser::timerCallback()
 {
     if (fileBrowser == nullptr)
         return;
+    const auto chosen = chosenFile();
     if (mode == saveFileMode)
-        DialogButtons::setAvailable (*okButton, fileBrowser->currentFileIsValid());
+        DialogButtons::setAvailable (*okButton, chosen != juce::File() && ! chosen.isDirectory());
     else if (mode == openFileMode)
+        DialogButtons::setAvailable (*okButton, chosen.getFullPathName().isNotEmpty() && chosen.existsAsFile());
+}
+
+juce::File TalvenFileBrowser::chosenFile() const
+{
+    if (fileBrowser == nullptr)
+        return {};
+    if (nameBox == nullptr || nameBox->isReadOnly())
+        return fileBrowser->getSelectedFile (0);
+    return MenuPaths::typedFile (fileBrowser->getRoot(), nameBox->getText());
+}
+
+void TalvenFileBrowser::nameEntered()
+{
+    const auto file = chosenFile();
+    if (file == juce::File() || nameBox == nullptr)
+        return;
+    if (file.isDirectory())
     {
-        const auto selected = fileBrowser->getSelectedFile (0);
-        DialogButtons::setAvailable (*okButton, selected.getFullPathName().isNotEmpty() && selected.existsAsFile());
+        fileBrowser->setRoot (file);
+        nameBox->clear();
+    }
+    else if (nameBox->getText().containsChar ('/'))
+    {
+        fileBrowser->setRoot (file.getParentDirectory());
+        nameBox->setText (file.getFileName());
+    }
+    else if (okButton != nullptr)
+    {
+        okButton->triggerClick();
     }
 }

@@ -13,6 +13,11 @@
 // Folder button with its new-folder box. A hidden child of the editor until shown, modal
 // while visible. The base only collects the choice; the derived dialog decides what OK
 // does with it. Message thread only.
+//
+// Names typed in the browser's boxes never reach the framework's path parsing, which
+// takes "~name" for a user's home folder and leaves a relative path where there is no
+// such user: the dialog reads the name box itself (chosenFile), handles its Return key,
+// and lets the folder box act only on absolute paths ("/...", "~" and "~/...").
 class TalvenFileBrowser : public juce::Component,
                           public juce::Button::Listener,
                           public juce::TextEditor::Listener,
@@ -74,6 +79,15 @@ public:
     // Every 200 ms while shown: whether OK can be clicked.
     void timerCallback() override;
 
+    // The file the name box stands for, seen from the browser's folder: typed names are
+    // joined onto the folder as they are (MenuPaths::typedFile), never read as paths of
+    // their own. The browser's folder when the box is empty; juce::File() when the
+    // browser shows no absolute folder.
+    juce::File chosenFile() const;
+    // Return in the name box: a name that leads into a folder ("Sub/", "Sub/Name") moves
+    // the browser there, any other name clicks OK.
+    void nameEntered();
+
     juce::String wildcard;
     juce::File initialFile;
     int mode = 0;
@@ -89,6 +103,9 @@ public:
     std::unique_ptr<Talven2StateKickButton> newFolderButton; // "New Folder", save mode only
     std::unique_ptr<juce::FileBrowserComponent> fileBrowser;
     std::unique_ptr<DialogFileFilter> fileFilter;
+    // The browser's own name box and folder box (owned by the browser).
+    juce::TextEditor* nameBox = nullptr;
+    juce::ComboBox* folderBox = nullptr;
     std::unique_ptr<TalvenNewFolderComponent> newFolderComponent; // "newFolderComponent_", save mode only
 
 protected:

@@ -4,6 +4,7 @@
 #include "editor/dialogs/DialogImages.h"
 #include "editor/dialogs/ModalHandOver.h"
 #include "editor/resources/BuiltInPictures.h"
+#include "processor/PresetPaths.h"
 
 namespace
 {
@@ -121,13 +122,13 @@ void TalvenNewFolderComponent::createFolder()
     if (name == "." || name == "..")
         return showError (folderExistsMessage);
 
-    // Only a folder directly in the current folder is made (the framework would read a
-    // leading "~" as the home folder), and only while that folder is still there.
+    // Only a folder directly in the current folder is made, only while that folder is
+    // still there, and only with a name the preset paths can hold (no leading "~").
     const auto& root = fileBrowser->getRoot();
     if (! root.isDirectory())
         return showError (createFailedMessage);
-    const auto folder = root.getChildFile (name);
-    if (folder.getParentDirectory() != root)
+    const auto folder = PresetPaths::childOf (root, name);
+    if (folder == juce::File())
         return showError (createFailedMessage);
 
     if (folder.exists())

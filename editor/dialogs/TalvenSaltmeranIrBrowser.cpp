@@ -4,6 +4,7 @@
 #include "editor/menus/MenuPaths.h"
 #include "editor/menus/TalvenIrMenu.h"
 #include "processor/HollowmereSaltmeranAudioProcessor.h"
+#include "processor/PresetPaths.h"
 
 TalvenSaltmeranIrBrowser::TalvenSaltmeranIrBrowser (const juce::String& name,
                                                     const juce::File& initialFileOrDirectory,
@@ -67,13 +68,14 @@ void TalvenSaltmeranIrBrowser::loadIrFromBrowser()
     if (irMenu == nullptr || processor == nullptr || fileBrowser == nullptr)
         return;
 
-    const auto file = fileBrowser->getSelectedFile (0);
+    const auto file = chosenFile();
     const auto path = file.getFullPathName();
     const bool wavName = path.getLastCharacters (3).equalsIgnoreCase ("wav");
 
     if (! irPathFitsLimit (path))
         return refuse (pathTooLongMessage);
-    if (path.isEmpty() || ! file.existsAsFile() || ! wavName)
+    // A name the menus do not list is not taken here either (it is never listed here).
+    if (path.isEmpty() || ! file.existsAsFile() || ! wavName || ! PresetPaths::isUsableName (file.getFileName()))
         return;
     if (! isValidWavFile (path))
         return refuse (unrecognisedMessage);

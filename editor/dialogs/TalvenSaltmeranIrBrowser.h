@@ -9,8 +9,9 @@ class TalvenIrMenu;
 
 // The dialog in which the user picks a WAV file as the current channel's impulse
 // response. It opens in the folder of the response in use, accepts only an existing file
-// whose name ends in "wav" (any letter case) with a path the loader can hold and a
-// header the WAV reader accepts, and hands the path to the processor and the menu.
+// whose name ends in "wav" (any letter case) and is usable (PresetPaths::isUsableName,
+// as in the menu) with a path the loader can hold and a header the WAV reader accepts,
+// and hands the path to the processor and the menu.
 // Refusals are shown in its own alert, pushed above the still-modal dialog.
 class TalvenSaltmeranIrBrowser : public TalvenFileBrowser
 {

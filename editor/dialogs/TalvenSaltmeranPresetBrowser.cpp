@@ -3,6 +3,7 @@
 #include "editor/dialogs/DialogButtons.h"
 #include "editor/dialogs/PresetSaving.h"
 #include "processor/HollowmereSaltmeranAudioProcessor.h"
+#include "processor/PresetPaths.h"
 
 TalvenSaltmeranPresetBrowser::TalvenSaltmeranPresetBrowser (const juce::String& name,
                                                             const juce::File& initialFileOrDirectory,
@@ -37,26 +38,27 @@ bool TalvenSaltmeranPresetBrowser::showsFolderInsidePresets() const
         return false;
     const auto folder = processor->getPresetsFolder();
     const auto& root = fileBrowser->getRoot();
-    return folder != juce::File() && (root == folder || root.isAChildOf (folder));
+    return folder != juce::File() && (root == folder || PresetPaths::isInside (folder, root));
 }
 
 juce::File TalvenSaltmeranPresetBrowser::chosenPresetFile() const
 {
     if (processor == nullptr || fileBrowser == nullptr)
         return {};
-    auto file = fileBrowser->getSelectedFile (0);
+    auto file = chosenFile();
     if (file == fileBrowser->getRoot() || file.getFileName().isEmpty())
         return {}; // no name given
     if (! file.getFileName().endsWith (extension))
-        file = file.getSiblingFile (file.getFileName() + extension);
-    return PresetSaving::storedPathOf (*processor, file).isNotEmpty() ? file : juce::File();
+        file = juce::File (file.getFullPathName() + extension);
+    return PresetPaths::isInside (processor->getPresetsFolder(), file) ? file : juce::File();
 }
 
 void TalvenSaltmeranPresetBrowser::timerCallback()
 {
     if (mode != saveFileMode || fileBrowser == nullptr)
         return;
-    DialogButtons::setAvailable (*okButton, chosenPresetFile() != juce::File() && fileBrowser->currentFileIsValid());
+    const auto file = chosenPresetFile();
+    DialogButtons::setAvailable (*okButton, file != juce::File() && ! file.isDirectory());
     DialogButtons::setAvailable (*newFolderButton, showsFolderInsidePresets());
 }
 
@@ -87,6 +89,15 @@ void TalvenSaltmeranPresetBrowser::savePresetFromBrowser()
     const auto file = chosenPresetFile();
     if (file == juce::File() || file.isDirectory())
         return;
+
+    // The name, and every folder on the way, must be one a stored path can hold: the
+    // file asked about, the file written and the path stored are then the same.
+    if (PresetSaving::storedPathOf (*processor, file).isEmpty())
+    {
+        alert->setMessage (PresetSaving::unusableNameMessage);
+        alert->show (TalvenAlertComponent::okOnly, TalvenAlertComponent::warningIcon);
+        return;
+    }
 
     if (file.existsAsFile())
     {

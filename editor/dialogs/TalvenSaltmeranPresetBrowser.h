@@ -10,7 +10,8 @@ class TalvenSaltmeranPresetMenu;
 // The save-preset dialog: the user names a ".tsp" file inside the processor's presets
 // folder (or a folder below it) and the current channel is written there through the
 // preset menu. An existing file is overwritten only after the overwrite question; a
-// failed write is reported in the dialog's alert and the dialog stays open.
+// name that cannot be used (PresetPaths::isUsableName) and a failed write are reported
+// in the dialog's alert and the dialog stays open.
 class TalvenSaltmeranPresetBrowser : public TalvenFileBrowser
 {
 public:
@@ -29,8 +30,8 @@ public:
     // New Folder only while the browser shows the presets folder or a folder inside it.
     void newFolderClicked() override;
     void layoutComponents() override;
-    // OK only for a valid name inside the presets folder; New Folder only while the
-    // browser shows the presets folder or a folder inside it.
+    // OK only for a name of a file (not a folder) inside the presets folder; New Folder
+    // only while the browser shows the presets folder or a folder inside it.
     void timerCallback() override;
 
     // OK's work: writes the named preset, or asks before overwriting an existing one.
@@ -43,7 +44,8 @@ public:
 
 private:
     // The preset file the browser's name stands for (".tsp" added unless the name ends
-    // in it, letter case kept); File() when there is none inside the presets folder.
+    // in it, letter case kept); File() when there is none inside the presets folder. Its
+    // names may still be ones a stored path cannot hold: OK then says so.
     juce::File chosenPresetFile() const;
     bool showsFolderInsidePresets() const;
 };

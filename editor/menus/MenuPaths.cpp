@@ -6,9 +6,11 @@
 
 namespace
 {
-bool isHidden (const juce::File& file)
+// Hidden (dot) files, and names no stored path can hold.
+bool isLeftOut (const juce::File& file)
 {
-    return file.getFileName().startsWithChar ('.');
+    const auto name = file.getFileName();
+    return name.startsWithChar ('.') || ! PresetPaths::isUsableName (name);
 }
 
 void sortByName (juce::Array<juce::File>& files)
@@ -27,7 +29,7 @@ juce::Array<juce::File> listChildren (const juce::File& folder, int types)
         return {};
     auto children = folder.findChildFiles (types | juce::File::ignoreHiddenFiles, false, "*",
                                            juce::File::FollowSymlinks::no);
-    children.removeIf (isHidden);
+    children.removeIf (isLeftOut);
     return children;
 }
 } // namespace
@@ -46,12 +48,32 @@ juce::File absoluteFile (const juce::String& path)
 
 juce::String toStoredForm (const juce::File& root, const juce::File& file)
 {
-    return file.getRelativePathFrom (root).replaceCharacter ('/', '\\');
+    return PresetPaths::relativePathFor (root, file);
 }
 
 juce::File fromStoredForm (const juce::File& root, const juce::String& storedPath)
 {
     return PresetPaths::resolve (root, storedPath);
+}
+
+juce::File typedFile (const juce::File& folder, const juce::String& typed)
+{
+    if (isAbsolute (typed))
+        return juce::File (typed);
+    if (! isAbsolute (folder.getFullPathName()))
+        return {};
+
+    auto file = folder;
+    juce::StringArray parts;
+    parts.addTokens (typed, "/", "");
+    for (const auto& part : parts)
+    {
+        if (part.isEmpty() || part == ".")
+            continue;
+        file = part == ".." ? file.getParentDirectory()
+                            : juce::File (juce::File::addTrailingSeparator (file.getFullPathName()) + part);
+    }
+    return file;
 }
 
 juce::String lastComponent (const juce::String& path)

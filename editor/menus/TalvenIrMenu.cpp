@@ -1,6 +1,7 @@
 #include "editor/menus/TalvenIrMenu.h"
 
 #include "editor/menus/MenuPaths.h"
+#include "processor/PresetPaths.h"
 
 TalvenIrMenu::TalvenIrMenu (const juce::String& name)
     : TalvenOptionMenuTree (name)
@@ -25,7 +26,19 @@ void TalvenIrMenu::setIrFile (const juce::String& path)
         const auto file = MenuPaths::absoluteFile (path);
         const bool absolute = file != juce::File();
         rootFolder = absolute ? file.getParentDirectory().getFullPathName() : juce::String();
-        found = applyCurrentFile (absolute ? file.getFileName() : MenuPaths::lastComponent (path));
+        const auto name = absolute ? file.getFileName() : MenuPaths::lastComponent (path);
+        if (PresetPaths::isUsableName (name))
+        {
+            found = applyCurrentFile (name);
+        }
+        else
+        {
+            // A file the menu cannot list ("cab\room.wav") is shown by its own name but is
+            // no entry: the menu offers the other files of its folder.
+            applyCurrentFile ({});
+            setText (name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name,
+                     juce::dontSendNotification);
+        }
     }
     setColour (juce::Label::textColourId, juce::Colour (found ? presentTextColour : missingTextColour));
 }

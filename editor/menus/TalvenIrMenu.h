@@ -18,6 +18,8 @@ public:
     // Shows the file at a full native path, with its folder as the root. An empty path
     // shows "(Load Impulse Response...)" and empties the menu; a path that is not a
     // native absolute path (one from another system, "C:\...") shows its file name as a
-    // missing file with no folder. The label is set without notification.
+    // missing file with no folder. A file whose name the menus do not list (see
+    // PresetPaths::isUsableName) is shown as missing and is no current entry, so that
+    // nothing resolves its name to another file. The label is set without notification.
     void setIrFile (const juce::String& path);
 };

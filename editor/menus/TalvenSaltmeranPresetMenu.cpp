@@ -81,11 +81,8 @@ juce::File TalvenSaltmeranPresetMenu::resolvePresetFile (const juce::String& fil
         return MenuPaths::fromStoredForm (root, file);
 
     // A full path counts only inside the root, by path components; its relative part
-    // then passes the same rules as a relative argument (no "..").
-    const juce::File full (file);
-    return root != juce::File() && full.isAChildOf (root)
-             ? MenuPaths::fromStoredForm (root, MenuPaths::toStoredForm (root, full))
-             : juce::File();
+    // then passes the same rules as a relative argument (usable names only).
+    return MenuPaths::fromStoredForm (root, MenuPaths::toStoredForm (root, juce::File (file)));
 }
 
 int TalvenSaltmeranPresetMenu::loadPreset (HollowmereSaltmeranAudioProcessor* processor, const juce::String& file)

@@ -76,6 +76,12 @@ void SaltmeranCabinet::clearState()
     right.setLowRate (lowRate);
 }
 
+void SaltmeranCabinet::clearSignal() noexcept
+{
+    left.clearSignal();
+    right.clearSignal();
+}
+
 void SaltmeranCabinet::initCoefficients()
 {
     for (auto* buffer : { &cabinetResponse1, &cabinetResponse2, &mixLeft, &mixRight, &left.pendingResponse,

@@ -24,7 +24,7 @@
 //     waits for that copy, and one while a response is still waiting replaces it:
 //     the newest response is never lost.
 //   - Audio thread: processStereo / processMono, which take a waiting response over
-//     at the start of the block.
+//     at the start of the block; clearSignal.
 //   - Set-up while no block runs: setSampleRate, reset, clearState, initCoefficients.
 class SaltmeranCabinet : public FxBase
 {
@@ -53,6 +53,10 @@ public:
     void reset() override;
     void clearState() override;       // input histories
     void initCoefficients() override; // all six response buffers zeroed, nothing waiting
+
+    // Audio thread: both channels' input histories and convolution signal state cleared
+    // at once; the responses stay.
+    void clearSignal() noexcept;
 
     // Builds both channels' responses from the member copies and hands them to the
     // audio thread.

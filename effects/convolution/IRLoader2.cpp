@@ -66,6 +66,7 @@ void IRLoader2::initCoefficients()
     handOver.beginPreparation();
     std::fill (leftChannel.pendingResponse.begin(), leftChannel.pendingResponse.end(), 0.0);
     std::fill (rightChannel.pendingResponse.begin(), rightChannel.pendingResponse.end(), 0.0);
+    responseLoaded = false;
     publish (1);
 }
 
@@ -73,7 +74,14 @@ void IRLoader2::updateResponse()
 {
     handOver.beginPreparation();
     const int channels = loadImpulseResponse();
+    responseLoaded = channels > 0;
     publish (channels > 0 ? channels : getNumChannels());
+}
+
+void IRLoader2::clearSignal() noexcept
+{
+    leftChannel.clearSignal();
+    rightChannel.clearSignal();
 }
 
 void IRLoader2::publish (int channels)

@@ -23,7 +23,7 @@
 //     thread is running.
 //   - Audio thread: the float processStereo and processMono. At the start of a call
 //     they take over a published response, which also clears the input histories
-//     and the convolution stages' signal state.
+//     and the convolution stages' signal state. clearSignal.
 // A response published while an older one still waits replaces it, so the newest
 // one always arrives.
 class IRLoader2 : public FxBase
@@ -51,6 +51,14 @@ public:
     // Reads `irPath` and publishes the prepared response. An empty path or a file
     // that cannot be read gives a silent response and keeps numChannels.
     void updateResponse() override;
+
+    // Message thread: whether the last updateResponse read a file (false after reset
+    // and initCoefficients).
+    bool hasLoadedResponse() const noexcept { return responseLoaded; }
+
+    // Audio thread: clears the input histories and the stages' signal state at once;
+    // the response stays.
+    void clearSignal() noexcept;
 
     void setParameter (int index, float value) override;
 
@@ -82,6 +90,8 @@ public:
     WavFileReader wavReader;
 
 private:
+    bool responseLoaded = false;
+
     // Message thread, inside a preparation: fills both pending responses and
     // returns the channel count of the file, or 0 when nothing was loaded.
     int loadImpulseResponse();

@@ -65,6 +65,11 @@ void ZeroLatencyConvolver::takeOver() noexcept
 void ZeroLatencyConvolver::takeOverFromSilence() noexcept
 {
     takeOver();
+    clearSignal();
+}
+
+void ZeroLatencyConvolver::clearSignal() noexcept
+{
     for (auto* stage : { &stage64, &stage512, &stage128, &stage1024 })
         stage->clearSignal();
     zero (history);

@@ -58,6 +58,10 @@ public:
     // cleared, so the new response starts from silence.
     void takeOverFromSilence() noexcept;
 
+    // Audio thread: the history and the signal state of all stages are cleared; the
+    // response stays. The convolution goes on as if it had heard only silence.
+    void clearSignal() noexcept;
+
     // Audio thread: one input sample in, one output sample out.
     double processSample (double x) noexcept
     {

@@ -244,6 +244,10 @@ TEST (PresetPaths, Confinement)
         { "/etc/passwd", false },     { "\\x.tsp", false },         { "C:\\x.tsp", false },
         { "c:x.tsp", false },         { "~/x.tsp", false },         { "Sub\\\\x.tsp", false },
         { "Sub\\.\\x.tsp", false },   { "Sub\\", false },
+        // "~" begins no folder or file name anywhere in a stored path (it would be a
+        // home folder in a path); inside a name it is an ordinary character.
+        { "Sub\\~x.tsp", false },      { "Sub/~x.tsp", false },      { "~Sub\\x.tsp", false },
+        { "In~ner.tsp", true },        { "Sub\\In~ner.tsp", true }, { "Sub\\a:b.tsp", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ (PresetPaths::isConfined (c.path), c.confined) << c.path;
@@ -254,6 +258,43 @@ TEST (PresetPaths, Confinement)
     EXPECT_EQ (PresetPaths::resolve (root, "..\\X.tsp"), juce::File());
     EXPECT_EQ (PresetPaths::relativePathFor (root, juce::File ("/presets/root/Sub/X.tsp")), "Sub\\X.tsp");
     EXPECT_EQ (PresetPaths::relativePathFor (root, juce::File ("/presets/other/X.tsp")), "");
+}
+
+// The one rule for names, and the joins built on it: a name is joined onto a folder as
+// it is, and a file whose name no stored path can hold has no stored path (its stored
+// form would name another file).
+TEST (PresetPaths, UsableNamesAndJoins)
+{
+    struct Case
+    {
+        const char* name;
+        bool usable;
+    };
+    const Case cases[] {
+        { "Crunch.tsp", true }, { "In~ner.tsp", true }, { "Crunch~", true },      { "a..b", true },
+        { "", false },          { ".", false },         { "..", false },           { "~", false },
+        { "~Home", false },     { "a\\b", false },      { "a/b", false },          { "a:b", false },
+    };
+    const juce::File root ("/presets/root");
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (PresetPaths::isUsableName (c.name), c.usable) << c.name;
+        const auto child = PresetPaths::childOf (root, c.name);
+        EXPECT_EQ (child.getFullPathName(), c.usable ? "/presets/root/" + juce::String (c.name) : juce::String()) << c.name;
+    }
+    EXPECT_EQ (PresetPaths::childOf (juce::File(), "x.tsp"), juce::File());
+
+    const auto tilde = "~" + juce::String::repeatedString ("a", 100);
+    EXPECT_EQ (PresetPaths::resolve (root, "Sub\\" + tilde), juce::File());
+    EXPECT_EQ (PresetPaths::relativePathFor (root, juce::File ("/presets/root/a\\b.tsp")), "");
+    EXPECT_EQ (PresetPaths::relativePathFor (root, juce::File ("/presets/root/Sub/" + tilde)), "");
+    EXPECT_EQ (PresetPaths::relativePathFor (root, juce::File ("/presets/root/Sub/In~ner.tsp")), "Sub\\In~ner.tsp");
+    EXPECT_EQ (PresetPaths::resolve (root, "Sub\\In~ner.tsp").getFullPathName(), "/presets/root/Sub/In~ner.tsp");
+
+    EXPECT_TRUE (PresetPaths::isInside (root, juce::File ("/presets/root/x")));
+    EXPECT_FALSE (PresetPaths::isInside (root, root));
+    EXPECT_FALSE (PresetPaths::isInside (root, juce::File ("/presets/rootx/x")));
+    EXPECT_FALSE (PresetPaths::isInside (juce::File(), juce::File ("/x")));
 }
 
 TEST (PresetPaths, ProgramNames)

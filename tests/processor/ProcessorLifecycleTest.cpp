@@ -334,7 +334,11 @@ TEST (ProcessorLifecycle, UnsafeResponsePathsAreRefusedOnce)
         p->timerCallback();
         EXPECT_EQ (p->loadedIrPath[0], '\0') << path;
         EXPECT_EQ (p->irLoader.irPath[0], '\0') << path;
-        runOneBlock (*p);
+        // Block processing leaves the loader out for a refused path; its waiting
+        // (silent) response is taken over by hand here, so that a new load would show.
+        EXPECT_FALSE (p->irLoaded.load()) << path;
+        std::vector<float> silence (64, 0.0f);
+        p->irLoader.processMono (silence.data(), 64);
         // Remembered as handled: the next ticks do not try it again.
         p->timerCallback();
         p->timerCallback();

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <new>
 #include <random>
@@ -309,6 +312,77 @@ TEST (ProcessorRealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
         EXPECT_EQ (counts.allocations, 0);
         EXPECT_EQ (counts.locks, 0);
     }
+}
+
+// Bad input samples, and every stage in turn found with a state that is no longer a
+// number and started afresh, cost the audio path no allocation and no lock either.
+TEST (ProcessorRealtimeSafety, RecoveringFromBadSamplesNeitherAllocatesNorLocks)
+{
+    wavtest::TempFolder folder;
+    std::vector<float> response (256, 0.0f);
+    response[3] = 0.7f;
+    wavtest::WavFormat format;
+    format.audioFormat = 3;
+    format.bits = 32;
+    const auto responsePath = folder.write ("mono.wav", wavtest::wavFile (format, wavtest::floatSamples (response)));
+
+    constexpr int blockSize = 256;
+    auto p = makePrepared (44100.0, blockSize, [&] (Processor& q) {
+        setParameter (q, inChannel, 1.0f);
+        setParameter (q, cabIrType, 1.0f);
+        setParameter (q, limiterOn, 1.0f);
+        setParameter (q, gateOn, 1.0f);
+        setParameter (q, fxDepth, 0.5f);
+        q.setIrPath (juce::String (responsePath));
+    });
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> poison (64, nan);
+    const auto feed = [&poison] (auto& stage) { stage.processMono (poison.data(), static_cast<int> (poison.size())); };
+    const std::function<void()> spoilers[] {
+        [&] { p->noiseGate.gain = static_cast<double> (nan); },
+        [&] {
+            for (ModuleBase* model : std::initializer_list<ModuleBase*> { &p->mvAmpClean, &p->mvAmpLead, &p->bkvgAmpClean,
+                                                                          &p->bkvgAmpLead, &p->jcAmpClean, &p->jcAmpLead })
+                feed (*model);
+        },
+        [&] {
+            for (auto& filter : p->oversamplingFilters)
+                filter.processRight (filter.processLeft (static_cast<double> (nan)));
+        },
+        [&] { p->tremolo.currentDepth = nan; },
+        [&] { feed (p->spring); },
+        [&] { feed (p->cabinet); },
+        [&] { feed (p->irLoader); },
+        [&] { p->limiter.envelopeRing.fill (static_cast<double> (nan)); },
+    };
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    long long position = 0;
+    Counts counts;
+    int round = 0;
+    for (bool highQuality : { false, true })
+    {
+        setParameter (*p, hiq, highQuality ? 1.0f : 0.0f);
+        for (const auto& spoil : spoilers)
+        {
+            // A model change now and then, so that models are also spoilt while faded in.
+            setParameter (*p, ampType, static_cast<float> (round++ % 3) / 2.0f);
+            fillGuitar (buffer, position, 44100.0);
+            countedBlock (*p, buffer, midi, counts);
+            spoil();
+            for (int block = 0; block < 3; ++block)
+            {
+                fillGuitar (buffer, position, 44100.0);
+                const float bad[] { nan, std::numeric_limits<float>::infinity(), -1.0e30f };
+                buffer.setSample (block % 2, 17 * block, bad[block]);
+                countedBlock (*p, buffer, midi, counts);
+                EXPECT_TRUE (allFinite (buffer, 1.0e6f));
+            }
+        }
+    }
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.locks, 0);
 }
 
 // The editor open on the screen, its timer refreshing it every 50 ms on the message

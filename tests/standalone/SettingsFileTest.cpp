@@ -106,4 +106,85 @@ TEST (SettingsFile, AnUnusableFileIsSetAside)
     EXPECT_EQ (file.loadFileAsString(), good);
     EXPECT_EQ (juce::PropertiesFile (options).getValue ("a"), "1");
 }
+// A saved device choice reaches the framework only with fields a real device can have:
+// each field out of bounds is dropped on its own (the framework then uses its default),
+// and so is anything the framework does not read.
+TEST (SettingsFile, DeviceChoicesAreHeldToWhatDevicesHave)
+{
+    const auto ones = [] (int count) { return juce::String::repeatedString ("1", count); };
+    struct Case
+    {
+        const char* attribute;
+        juce::String value;
+        bool kept;
+    };
+    const Case cases[] {
+        { "deviceType", "JACK", true },
+        { "deviceType", repeated ("x", 513), false },
+        { "audioDeviceName", "hw:0", true },
+        { "audioInputDeviceName", "system", true },
+        { "audioOutputDeviceName", repeated ("x", 512), true },
+        { "audioOutputDeviceName", repeated ("x", 100000), false },
+        { "audioDeviceRate", "48000", true },
+        { "audioDeviceRate", "44100.0", true },
+        { "audioDeviceRate", "0", false },
+        { "audioDeviceRate", "-44100", false },
+        { "audioDeviceRate", "nan", false },
+        { "audioDeviceRate", "1e400", false },
+        { "audioDeviceRate", "20000000", false },
+        { "audioDeviceRate", "44100 Hz", false },
+        { "audioDeviceBufferSize", "256", true },
+        { "audioDeviceBufferSize", "65536", true },
+        { "audioDeviceBufferSize", "65537", false },
+        { "audioDeviceBufferSize", "0", false },
+        { "audioDeviceBufferSize", "-1", false },
+        { "audioDeviceBufferSize", "12a", false },
+        { "audioDeviceBufferSize", repeated ("9", 1000), false },
+        { "audioDeviceInChans", "11", true },
+        { "audioDeviceInChans", "0", true },
+        { "audioDeviceInChans", ones (1024), true },
+        { "audioDeviceInChans", ones (1025), false },
+        { "audioDeviceInChans", ones (1000000), false },
+        { "audioDeviceInChans", "12", false },
+        { "audioDeviceInChans", "", false },
+        { "audioDeviceOutChans", "101", true },
+        { "audioDeviceOutChans", ones (1000000), false },
+        { "defaultMidiOutput", "Synth", true },
+        { "defaultMidiOutputDevice", repeated ("x", 513), false },
+        { "somethingElse", "1", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.attribute) + "=" + c.value.substring (0, 40));
+        juce::XmlElement state ("DEVICESETUP");
+        state.setAttribute (c.attribute, c.value);
+        const auto bounded = SettingsFile::boundDeviceState (state);
+        ASSERT_NE (bounded, nullptr);
+        EXPECT_EQ (bounded->hasAttribute (c.attribute), c.kept);
+        EXPECT_EQ (bounded->getNumAttributes(), c.kept ? 1 : 0);
+        if (c.kept)
+        {
+            EXPECT_EQ (bounded->getStringAttribute (c.attribute), c.value);
+        }
+    }
+
+    // MIDI inputs: as many as a system has, each with its two names.
+    juce::XmlElement state ("DEVICESETUP");
+    for (int i = 0; i < 300; ++i)
+    {
+        auto* input = state.createNewChildElement ("MIDIINPUT");
+        input->setAttribute ("name", i == 0 ? repeated ("x", 513) : juce::String ("in ") + juce::String (i));
+        input->setAttribute ("identifier", juce::String (i));
+    }
+    state.createNewChildElement ("OTHER");
+    const auto bounded = SettingsFile::boundDeviceState (state);
+    ASSERT_NE (bounded, nullptr);
+    EXPECT_EQ (bounded->getNumChildElements(), SettingsFile::DeviceState::maxMidiInputs);
+    EXPECT_FALSE (bounded->getChildElement (0)->hasAttribute ("name"));
+    EXPECT_EQ (bounded->getChildElement (0)->getStringAttribute ("identifier"), "0");
+    EXPECT_EQ (bounded->getChildElement (255)->getStringAttribute ("name"), "in 255");
+
+    EXPECT_EQ (SettingsFile::boundDeviceState (juce::XmlElement ("PROPERTIES")), nullptr);
+}
+
 } // namespace

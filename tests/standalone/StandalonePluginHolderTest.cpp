@@ -150,6 +150,22 @@ TEST_F (StandalonePluginHolderTest, OpensTheDefaultDeviceForAnUnreadableChoice)
     }
 }
 
+// A saved choice with a field no device has (here an input-channel mask of a million
+// digits, which the framework would take seconds to read) opens the chosen device with
+// that field dropped.
+TEST_F (StandalonePluginHolderTest, DropsDeviceFieldsNoDeviceHas)
+{
+    const auto mask = juce::String::repeatedString ("1", 1000000);
+    settings.open().setValue (StandalonePluginHolder::audioDeviceStateKey,
+                              juce::String (jackDeviceState).replace ("/>", " audioDeviceInChans=\"" + mask + "\"/>"));
+    StandalonePluginHolder holder (&settings.open());
+    auto* device = holder.deviceManager.getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (device->getTypeName(), "JACK");
+    EXPECT_TRUE (holder.deviceManager.getAudioDeviceSetup().useDefaultInputChannels);
+    EXPECT_LE (holder.deviceManager.getAudioDeviceSetup().inputChannels.getHighestBit(), 1);
+}
+
 // A choice the framework cannot open (here a device type it does not know; on a
 // desktop, an interface that is unplugged) leaves the program running, silent if no
 // device of the framework's first type exists, and the choice is kept for the next run.

@@ -290,3 +290,86 @@ TEST (SystemLauncher, StartsTheProgramWithTheArgumentUnsplit)
     EXPECT_TRUE (target.existsAsFile());
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
+
+// Preset paths as a host's state brings them back: a path that names a preset below the
+// presets folder keeps naming that file for the preset name, loading and "Save Preset";
+// any other is dropped as the state is read, and even put in place directly it names no
+// file (no part of it is ever read as a path of its own, as "~name" would be).
+TEST_F (FileMenu, StoredPathsFromHostStateNameTheirFileOrNone)
+{
+    writePreset ("Sub/In~ner.tsp", 0.3f);
+    writePreset ("Lead/Crunch.tsp", 0.4f);
+    const auto tildeName = "~" + juce::String::repeatedString ("h", 100);
+    struct Case
+    {
+        juce::String stored;
+        const char* file; // below the presets folder; empty: none
+        float gain;
+    };
+    const Case cases[] {
+        { "Sub\\In~ner.tsp", "Sub/In~ner.tsp", 0.3f },
+        { "Sub/In~ner.tsp", "Sub/In~ner.tsp", 0.3f },
+        { "Lead\\Crunch.tsp", "Lead/Crunch.tsp", 0.4f }, // the stored form of that file
+        { "Sub\\" + tildeName + ".tsp", "", 0.0f },
+        { tildeName + ".tsp", "", 0.0f },
+        { "~\\Crunch.tsp", "", 0.0f },
+        { "Lead:Crunch.tsp", "", 0.0f },
+        { "Sub\\..\\..\\Crunch.tsp", "", 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        const bool names = juce::String (c.file).isNotEmpty();
+        const auto file = presets.getChildFile (c.file);
+
+        HollowmereSaltmeranAudioProcessor source;
+        source.setPresetPath (c.stored);
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+        processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        EXPECT_EQ (processor.getPresetPath(), names ? c.stored : juce::String());
+
+        for (const bool restored : { true, false })
+        {
+            if (! restored)
+                processor.setPresetPath (c.stored);
+            presetMenu.setCurrentFile (processor.getPresetPath());
+            presetMenu.checkModified (&processor);
+            EXPECT_EQ (presetMenu.getCurrentFilePath(), names ? file.getFullPathName() : juce::String());
+            setGain (0.0f);
+            EXPECT_EQ (presetMenu.loadPreset (&processor, processor.getPresetPath()), names ? 1 : 0);
+            EXPECT_FLOAT_EQ (gain_(), c.gain);
+
+            actions.handleFileMenuResult (EditorFileActions::savePresetItem);
+            EXPECT_EQ (opened(), names ? Opened::overwriteQuestion : Opened::saveDialog);
+            if (names)
+            {
+                EXPECT_EQ (overwritePresetComponent.filePath, file.getFullPathName());
+            }
+            closeAll();
+        }
+    }
+}
+
+// An opener that cannot be started is reported in the editor's alert, in our words.
+TEST_F (FileMenu, AnOpenerThatCannotStartIsReported)
+{
+    writeText (actions.getUserManualFile(), "%PDF-1.4");
+    actions.setLauncher ([this] (const juce::String& program, const juce::StringArray& arguments) {
+        launches.push_back ({ program, arguments });
+        return false;
+    });
+    const std::pair<int, const char*> items[] { { EditorFileActions::userManualItem, "The user manual" },
+                                                { EditorFileActions::websiteItem, "The Talven website" } };
+    for (const auto& [item, what] : items)
+    {
+        launches.clear();
+        actions.handleFileMenuResult (item);
+        EXPECT_EQ (launches.size(), 1u) << what;
+        const auto shown = takeAlert();
+        EXPECT_EQ (shown.message, juce::String (what) + " could not be opened: the program \"xdg-open\", which hands it "
+                                                        "to the system's viewer or web browser, could not be started.");
+        EXPECT_EQ (shown.icon, TalvenAlertComponent::failureIcon);
+        EXPECT_EQ (shown.buttons, 1);
+    }
+}

@@ -367,6 +367,7 @@ TEST_F (IRLoader2Test, EmptyPathOrFailedLoadGivesSilence)
         SCOPED_TRACE (next);
         IRLoader2 loader;
         load (loader, path, 44100.0f);
+        EXPECT_TRUE (loader.hasLoadedResponse());
         std::vector<float> left, right;
         impulseThrough (loader, true, true, 512, left, right);
         ASSERT_FALSE (allZero (left));
@@ -375,6 +376,7 @@ TEST_F (IRLoader2Test, EmptyPathOrFailedLoadGivesSilence)
         // A new path without reset: the old response goes, numChannels stays.
         ASSERT_TRUE (loader.setPath (next.c_str()));
         loader.updateResponse();
+        EXPECT_FALSE (loader.hasLoadedResponse());
         EXPECT_EQ (loader.getNumChannels(), 2);
         impulseThrough (loader, true, true, 4096 + 256, left, right);
         EXPECT_TRUE (allZero (left));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <string>
@@ -201,6 +202,27 @@ TEST_P (ZeroLatencyRate, FloatBlocksGiveTheSampleLoopsResultBitForBit)
         start += count;
     }
     EXPECT_EQ (actual, expected);
+}
+
+// After NaN went through every part of the signal state (history, input block,
+// spectra, products, output ring), clearing the signal leaves the convolution exactly
+// as if it had heard silence instead: same response, same block phase.
+TEST_P (ZeroLatencyRate, ClearingTheSignalForgetsEverythingHeard)
+{
+    const auto rate = GetParam();
+    ZeroLatencyConvolver convolver, reference;
+    for (auto* c : { &convolver, &reference })
+    {
+        c->setLowRate (ZeroLatencyConvolver::isLowRate (rate.sampleRate));
+        install (*c, decayingResponse (84u));
+    }
+    const size_t heard = 9 * rate.blockSize + 11;
+    run (convolver, Vector (heard, std::numeric_limits<double>::quiet_NaN()));
+    run (reference, Vector (heard, 0.0));
+
+    convolver.clearSignal();
+    const auto input = randomValues (34 * rate.blockSize, 85u);
+    EXPECT_EQ (run (convolver, input), run (reference, input));
 }
 
 INSTANTIATE_TEST_SUITE_P (HostRates, ZeroLatencyRate,
