@@ -848,11 +848,6 @@ void HollowmereSaltmeranAudioProcessor::updateAmpModel (int type, int channel)
 }
 
 //==============================================================================
-bool HollowmereSaltmeranAudioProcessor::isLoadableImpulseResponsePath (const juce::String& path)
-{
-    return path.isNotEmpty() && ImpulseResponseFile::check (path) == ImpulseResponseFile::Problem::none;
-}
-
 void HollowmereSaltmeranAudioProcessor::reloadImpulseResponseIfNeeded (bool force)
 {
     const juce::String path = getIrPath();

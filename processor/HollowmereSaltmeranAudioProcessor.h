@@ -178,13 +178,6 @@ public:
     // parameter's current value, everything else is limited to 0..1.
     float sanitisedValue (int index, float value) const noexcept;
 
-    // An impulse-response path that the loader may open: absolute, at most
-    // IRLoader2::maxPathBytes bytes of UTF-8, naming a regular, readable file of 1 up
-    // to maxImpulseResponseFileBytes bytes.
-    static constexpr std::int64_t maxImpulseResponseFileBytes = ImpulseResponseFile::maxFileBytes;
-    static_assert (ImpulseResponseFile::maxPathBytes == IRLoader2::maxPathBytes, "one path limit");
-    static bool isLoadableImpulseResponsePath (const juce::String& path);
-
     // A stored impulse-response path that could not be loaded. The path stays stored;
     // the program plays as if it had none until the path changes or the file does.
     struct ImpulseResponseFailure

@@ -1,7 +1,6 @@
 #include "processor/ImpulseResponseFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,9 +47,10 @@ Problem check (const juce::String& path)
     if (! path.startsWithChar ('/'))
         return Problem::notFullPath;
 
-    const char* utf8 = path.toRawUTF8();
-    if (std::strlen (utf8) > static_cast<std::size_t> (maxPathBytes))
+    if (isTooLong (path))
         return Problem::pathTooLong;
+
+    const char* utf8 = path.toRawUTF8();
 
     struct stat info {};
     if (::stat (utf8, &info) != 0)
@@ -64,6 +64,19 @@ Problem check (const juce::String& path)
     if (! canBeOpenedForReading (utf8))
         return Problem::unreadable;
     return Problem::none;
+}
+
+Problem check (const juce::String& path, WavFileReader& header)
+{
+    const auto problem = check (path);
+    if (problem != Problem::none)
+        return problem;
+    return path.isNotEmpty() && header.checkFile (path.toRawUTF8()) ? Problem::none : Problem::unsupported;
+}
+
+bool isTooLong (const juce::String& path)
+{
+    return path.getNumBytesAsUTF8() > static_cast<std::size_t> (maxPathBytes);
 }
 
 bool Signature::operator== (const Signature& other) const noexcept

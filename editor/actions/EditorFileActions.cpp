@@ -5,7 +5,6 @@
 #include "editor/dialogs/TalvenSaltmeranIrBrowser.h"
 #include "editor/dialogs/TalvenSaltmeranOverwriteComponent.h"
 #include "editor/dialogs/TalvenSaltmeranPresetBrowser.h"
-#include "editor/menus/IrPathLimit.h"
 #include "editor/menus/MenuPaths.h"
 #include "editor/menus/TalvenIrMenu.h"
 #include "editor/menus/TalvenSaltmeranPresetMenu.h"
@@ -204,10 +203,11 @@ void EditorFileActions::stepPreset (bool next)
 
 bool EditorFileActions::checkImpulseResponse (const juce::String& path, Origin origin)
 {
+    const auto problem = widgets.irBrowser.checkResponse (path);
     const char* refusal = nullptr;
-    if (! irPathFitsLimit (path))
+    if (problem == ImpulseResponseFile::Problem::pathTooLong)
         refusal = irPathTooLongMessage;
-    else if (! widgets.irBrowser.isValidWavFile (path))
+    else if (problem != ImpulseResponseFile::Problem::none)
         refusal = irUnrecognisedMessage;
 
     if (refusal == nullptr)

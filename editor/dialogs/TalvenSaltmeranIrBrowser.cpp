@@ -1,6 +1,5 @@
 #include "editor/dialogs/TalvenSaltmeranIrBrowser.h"
 
-#include "editor/menus/IrPathLimit.h"
 #include "editor/menus/MenuPaths.h"
 #include "editor/menus/TalvenIrMenu.h"
 #include "processor/HollowmereSaltmeranAudioProcessor.h"
@@ -51,10 +50,9 @@ void TalvenSaltmeranIrBrowser::cancelClicked()
     hide();
 }
 
-bool TalvenSaltmeranIrBrowser::isValidWavFile (const juce::String& path)
+ImpulseResponseFile::Problem TalvenSaltmeranIrBrowser::checkResponse (const juce::String& path)
 {
-    return HollowmereSaltmeranAudioProcessor::isLoadableImpulseResponsePath (path)
-           && wavReader->checkFile (path.toRawUTF8());
+    return ImpulseResponseFile::check (path, *wavReader);
 }
 
 void TalvenSaltmeranIrBrowser::refuse (const juce::String& message)
@@ -72,12 +70,13 @@ void TalvenSaltmeranIrBrowser::loadIrFromBrowser()
     const auto path = file.getFullPathName();
     const bool wavName = path.getLastCharacters (3).equalsIgnoreCase ("wav");
 
-    if (! irPathFitsLimit (path))
+    const auto problem = checkResponse (path);
+    if (problem == ImpulseResponseFile::Problem::pathTooLong)
         return refuse (pathTooLongMessage);
     // A name the menus do not list is not taken here either (it is never listed here).
     if (path.isEmpty() || ! file.existsAsFile() || ! wavName || ! PresetPaths::isUsableName (file.getFileName()))
         return;
-    if (! isValidWavFile (path))
+    if (problem != ImpulseResponseFile::Problem::none)
         return refuse (unrecognisedMessage);
 
     processor->setIrPath (path);

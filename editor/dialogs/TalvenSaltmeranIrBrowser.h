@@ -3,6 +3,7 @@
 #include "editor/dialogs/TalvenAlertComponent.h"
 #include "editor/dialogs/TalvenFileBrowser.h"
 #include "effects/convolution/WavFileReader.h"
+#include "processor/ImpulseResponseFile.h"
 
 class HollowmereSaltmeranAudioProcessor;
 class TalvenIrMenu;
@@ -37,9 +38,12 @@ public:
     // OK's work: checks the chosen file and hands it over.
     void loadIrFromBrowser();
 
-    // True when the WAV reader accepts the file's header and the processor's loader can
-    // open it (absolute path, a regular file of acceptable size).
-    bool isValidWavFile (const juce::String& path);
+    // What stands in the way of taking `path` (ImpulseResponseFile::check with this
+    // dialog's WAV reader): the processor's loader must be able to open it (absolute
+    // path it can hold, a regular file of acceptable size) and the reader accept its
+    // header.
+    ImpulseResponseFile::Problem checkResponse (const juce::String& path);
+    bool isValidWavFile (const juce::String& path) { return checkResponse (path) == ImpulseResponseFile::Problem::none; }
 
     HollowmereSaltmeranAudioProcessor* processor = nullptr;
     TalvenIrMenu* irMenu = nullptr;

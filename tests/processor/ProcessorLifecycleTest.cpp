@@ -321,12 +321,12 @@ TEST (ProcessorLifecycle, UnsafeResponsePathsAreRefusedOnce)
     ASSERT_EQ (::mkfifo (fifo.c_str(), 0600), 0);
     const std::string tooLong = "/" + std::string (300, 'a') + ".wav";
 
-    EXPECT_TRUE (Processor::isLoadableImpulseResponsePath (juce::String (good)));
+    EXPECT_EQ (ImpulseResponseFile::check (juce::String (good)), ImpulseResponseFile::Problem::none);
     const std::string refused[] { "relative/response.wav", folder.path.string(), "/dev/null", "/dev/zero",
                                   fifo, tooLong, folder.file ("missing.wav") };
     for (const auto& path : refused)
     {
-        EXPECT_FALSE (Processor::isLoadableImpulseResponsePath (juce::String (path))) << path;
+        EXPECT_NE (ImpulseResponseFile::check (juce::String (path)), ImpulseResponseFile::Problem::none) << path;
 
         auto p = makePrepared (44100.0, 512);
         runOneBlock (*p);

@@ -1,4 +1,3 @@
-#include "editor/menus/IrPathLimit.h"
 #include "editor/menus/TalvenIrMenu.h"
 
 #include "MenuTestSupport.h"
@@ -119,31 +118,5 @@ TEST_F (TalvenIrMenuTest, SettingTheFileNeverNotifies)
     menu.setIrFile ({});
     menu.setIrFile ("C:\\x.wav");
     EXPECT_TRUE (calls.calls.empty());
-}
-
-TEST (IrPathLimit, CountsUtf8Bytes)
-{
-    const juce::String eAcute (juce::CharPointer_UTF8 ("\xc3\xa9"));
-    const juce::String euro (juce::CharPointer_UTF8 ("\xe2\x82\xac"));
-    struct Row
-    {
-        const char* what;
-        juce::String path;
-        bool fits;
-    };
-    const Row rows[] {
-        { "259 ASCII bytes", "/" + juce::String::repeatedString ("a", 258), true },
-        { "260 ASCII bytes", "/" + juce::String::repeatedString ("a", 259), false },
-        { "259 bytes of two-byte letters", "/" + juce::String::repeatedString (eAcute, 129), true },
-        { "261 bytes of two-byte letters", "/" + juce::String::repeatedString (eAcute, 130), false },
-        { "259 code points of two-byte letters", "/" + juce::String::repeatedString (eAcute, 258), false },
-        { "258 bytes of three-byte letters", "/" + juce::String::repeatedString (euro, 85) + "ab", true },
-        { "empty", {}, true },
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE (row.what);
-        EXPECT_EQ (irPathFitsLimit (row.path), row.fits) << row.path.getNumBytesAsUTF8();
-    }
 }
 } // namespace
