@@ -11,6 +11,10 @@ namespace
 template <int n>
 using Names = const char* const[n];
 
+// The texts hosts show. Two differ from the editor's own menus on purpose: "Sum L + R"
+// (the editor writes "Sum L+R") and "Red Tolex(1 x 12)" (the editor writes "Red Tolex
+// (1 x 12)"). Hosts store and show these texts as they have always been, so neither side
+// is changed to match the other.
 constexpr Names<4> inputNames { "Input L", "Input R", "Sum L + R", "Stereo" };
 constexpr Names<3> ampTypeNames { "A", "B", "C" };
 constexpr Names<2> ampChannelNames { "Clean", "Drive" };

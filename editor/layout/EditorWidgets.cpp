@@ -181,6 +181,9 @@ constexpr bool parentsComeFirst()
 }
 static_assert (parentsComeFirst(), "parents before children");
 
+// The menus' own texts. Two are written differently from the texts hosts show for the
+// same values ("Sum L+R" against the host's "Sum L + R", "Red Tolex (1 x 12)" against
+// "Red Tolex(1 x 12)"); each side keeps its form, as users and hosts have always seen it.
 constexpr const char* inputRoutingItems[] = { "Input L", "Input R", "Sum L+R", "Stereo" };
 constexpr const char* cabinetItems[] = { "Black Tolex (2 x 12)", "Red Tolex (1 x 12)", "Blonde Vintage (1 x 10)",
                                          "Iron Grill (1 x 10)", "Cloth Grill (1 x 8)" };
