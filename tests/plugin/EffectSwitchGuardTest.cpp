@@ -276,7 +276,9 @@ TEST (EffectSwitchGuard, ClosesAnOpenEditorBeforeTheEffect)
         auto* guarded = hollowmere::guardEffectSwitching (&standIn.effect);
         ASSERT_NE (guarded, nullptr);
         if (c.openEditor)
+        {
             EXPECT_EQ (guarded->dispatcher (guarded, effEditOpen, 0, 0, nullptr, 0.0f), 1);
+        }
         if (c.hostClosesEditor)
             guarded->dispatcher (guarded, effEditClose, 0, 0, nullptr, 0.0f);
         guarded->dispatcher (guarded, effClose, 0, 0, nullptr, 0.0f);
