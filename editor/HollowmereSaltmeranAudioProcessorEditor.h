@@ -66,7 +66,6 @@ public:
     void handleFileMenuResult (int itemId, HollowmereSaltmeranAudioProcessor& processor);
     void createPresetFolder();
     void showIrBrowser();
-    EditorFileActions& fileActions() noexcept { return *actions; }
 
     // The widgets by id, and the dialogs.
     juce::Component& widget (EditorWidget id) const noexcept { return *widgets[static_cast<std::size_t> (id)]; }

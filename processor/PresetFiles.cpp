@@ -126,14 +126,4 @@ bool savePreset (const PresetHost& host, const juce::File& file)
         return false;
     return writeWhole (file, document->toString());
 }
-
-bool savePresetAs (PresetHost& host, const juce::String& relativePath)
-{
-    const auto file = PresetPaths::resolve (host.getPresetsFolder(), relativePath);
-    if (file == juce::File() || ! savePreset (host, file))
-        return false;
-    const int program = host.getCurrentProgramIndex();
-    host.setStoredPresetPath (program, host.getStoredActiveChannel (program) == 1 ? 1 : 0, relativePath);
-    return true;
-}
 } // namespace PresetFiles

@@ -35,8 +35,4 @@ bool presetFileDiffers (const PresetHost& host, const juce::File& file);
 // is written whole into a temporary file first and then moved over the target, so a
 // failed save leaves the old file intact; false when anything failed.
 bool savePreset (const PresetHost& host, const juce::File& file);
-
-// Saves the current channel to a path relative to the presets folder and stores that
-// path as the channel's preset path; refuses (false) a path that leaves the folder.
-bool savePresetAs (PresetHost& host, const juce::String& relativePath);
 } // namespace PresetFiles

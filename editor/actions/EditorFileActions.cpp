@@ -62,19 +62,9 @@ juce::File EditorFileActions::getUserManualFile() const
 }
 
 //==============================================================================
-juce::File EditorFileActions::presetsFolder()
-{
-    return PresetPaths::defaultPresetsFolder();
-}
-
 juce::File EditorFileActions::userManualFileIn (const juce::File& documents)
 {
     return documents.getChildFile ("Talven").getChildFile ("User Manuals").getChildFile ("HollowmereSaltmeran Manual.pdf");
-}
-
-juce::File EditorFileActions::userManualFile()
-{
-    return userManualFileIn (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
 }
 
 const char* EditorFileActions::websiteAddress()

@@ -89,10 +89,6 @@ public:
     // Makes sure the processor's presets folder exists (no message when it cannot be made).
     void createPresetFolder();
 
-    // The presets folder a processor uses unless told otherwise (the actions use the
-    // processor's own), and the user manual in the user's Documents folder.
-    static juce::File presetsFolder();
-    static juce::File userManualFile();
     // The maker's home page, and the download page the newer-version message names.
     static const char* websiteAddress();
     static const char* downloadAddress();

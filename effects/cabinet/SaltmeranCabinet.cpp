@@ -42,16 +42,6 @@ int SaltmeranCabinet::conversionBand (float rate) noexcept
     return 3;
 }
 
-int SaltmeranCabinet::convertedLength (int band) noexcept
-{
-    switch (band)
-    {
-        case 0: return responseLength / 4;
-        case 1: return responseLength / 2;
-        default: return responseLength;
-    }
-}
-
 void SaltmeranCabinet::setSampleRate (float rate)
 {
     sampleRate = rate;

@@ -82,10 +82,6 @@ public:
     // (none), 3 above (interpolation by 2).
     static int conversionBand (float rate) noexcept;
 
-    // Samples of the converted response that can be nonzero, by band: 2048, 4096, 8192,
-    // 8192 (the last made from the first 4096 table samples).
-    static int convertedLength (int band) noexcept;
-
     // Member copies, written by the processor from any thread.
     std::atomic<float> stereo { 0.0f };
     std::atomic<float> cabOn1 { 0.0f }, cabType1 { 0.0f }, micType1 { 0.0f }, micPhase1 { 0.0f }, micAngle1 { 0.0f },

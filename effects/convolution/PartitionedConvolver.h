@@ -48,7 +48,6 @@ public:
     PartitionedConvolver& operator= (const PartitionedConvolver&) = delete;
 
     int blockSize() const noexcept { return block; }
-    int transformLength() const noexcept { return length; }
 
     // Zeroes all signal and partition data (pending, segments and active); the
     // counters inputCount, outputIndex and blockCounter keep their values, so the

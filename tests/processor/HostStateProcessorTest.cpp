@@ -156,10 +156,10 @@ TEST (HostStateProcessor, PresetFileThroughTheProcessor)
     processor.setPresetsFolder (folder.get());
     processor.setParameter (micRatio, 0.3f);
     processor.setParameter (inChannel, 1.0f / 3.0f);
-    ASSERT_TRUE (PresetFiles::savePresetAs (processor, "Saved\\Mine.tsp"));
-    EXPECT_EQ (processor.getPresetPath(), "Saved\\Mine.tsp");
-    EXPECT_EQ (processor.getProgramName (0), "Mine");
     const auto file = folder.get().getChildFile ("Saved").getChildFile ("Mine.tsp");
+    ASSERT_TRUE (processor.savePreset (file));
+    processor.setPresetPath ("Saved\\Mine.tsp");
+    EXPECT_EQ (processor.getProgramName (0), "Mine");
     EXPECT_FALSE (PresetFiles::presetFileDiffers (processor, file));
 
     processor.setParameter (micRatio, 0.9f);
@@ -244,7 +244,7 @@ TEST (HostStateProcessor, RestoringAStateBlockReportsNothingToTheHost)
     EXPECT_EQ (host.changes.load(), ParameterTable::count);
     TemporaryFolder folder;
     processor.setPresetsFolder (folder.get());
-    ASSERT_TRUE (PresetFiles::savePresetAs (processor, "Mine.tsp"));
+    ASSERT_TRUE (processor.savePreset (folder.get().getChildFile ("Mine.tsp")));
     host.changes = 0;
     EXPECT_EQ (processor.loadPresetFile (folder.get().getChildFile ("Mine.tsp")), PresetFiles::presetLoaded);
     EXPECT_EQ (host.changes.load(), ParameterTable::count);

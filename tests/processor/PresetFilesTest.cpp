@@ -192,11 +192,13 @@ TEST_F (PresetFilesTest, OnlyBoundedRegularFilesAreRead)
     }
 }
 
-TEST_F (PresetFilesTest, SaveAsStaysInsideThePresetsFolder)
+// A stored path names a file inside the presets folder or none: a save through it can
+// never write anywhere else.
+TEST_F (PresetFilesTest, SavingThroughAStoredPathStaysInsideThePresetsFolder)
 {
-    EXPECT_TRUE (PresetFiles::savePresetAs (host, "Sub\\Deeper\\New Tone.tsp"));
+    const auto inside = PresetPaths::resolve (folder.get(), "Sub\\Deeper\\New Tone.tsp");
+    EXPECT_TRUE (PresetFiles::savePreset (host, inside));
     EXPECT_TRUE (folder.get().getChildFile ("Sub").getChildFile ("Deeper").getChildFile ("New Tone.tsp").existsAsFile());
-    EXPECT_EQ (host.programs[0].presetPaths[0], "Sub\\Deeper\\New Tone.tsp");
     EXPECT_EQ (PresetFiles::loadPresetFile (host, folder.get().getChildFile ("Sub/Deeper/New Tone.tsp")), 1);
 
     const auto outside = folder.get().getParentDirectory().getChildFile ("escaped.tsp");
@@ -204,8 +206,9 @@ TEST_F (PresetFilesTest, SaveAsStaysInsideThePresetsFolder)
     for (const char* path : { "..\\escaped.tsp", "../escaped.tsp", "Sub\\..\\..\\escaped.tsp", "/tmp/escaped.tsp",
                               "\\escaped.tsp", "C:\\escaped.tsp", "", "Sub\\\\x.tsp" })
     {
-        EXPECT_FALSE (PresetFiles::savePresetAs (host, path)) << path;
-        EXPECT_EQ (host.programs[0].presetPaths[0], "Sub\\Deeper\\New Tone.tsp");
+        const auto file = PresetPaths::resolve (folder.get(), path);
+        EXPECT_EQ (file, juce::File()) << path;
+        EXPECT_FALSE (PresetFiles::savePreset (host, file)) << path;
     }
     EXPECT_FALSE (outside.exists());
 }

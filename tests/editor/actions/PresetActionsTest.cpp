@@ -218,11 +218,10 @@ TEST_F (PresetActions, SteppingWithoutPresetFilesDoesNothing)
     EXPECT_EQ (processor.getPresetPath(), "Before.tsp");
 }
 
-TEST_F (PresetActions, PresetsFolderIsTheOneTheProcessorUses)
+TEST_F (PresetActions, AProcessorKeepsItsPresetsBelowTheDocuments)
 {
     const HollowmereSaltmeranAudioProcessor fresh;
-    EXPECT_EQ (EditorFileActions::presetsFolder(), fresh.getPresetsFolder());
-    EXPECT_EQ (EditorFileActions::presetsFolder(),
+    EXPECT_EQ (fresh.getPresetsFolder(),
                juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Talven/Presets/HollowmereSaltmeran"));
 }
 

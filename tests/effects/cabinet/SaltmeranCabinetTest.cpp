@@ -147,7 +147,6 @@ TEST_P (CabinetRateBands, ConvertTheTableResponseByTheBandOfTheHostRate)
         EXPECT_EQ (filter.sampleRate, c.filterRate);
         EXPECT_EQ (filter.mode, c.mode);
     }
-    EXPECT_EQ (Cab::convertedLength (Cab::conversionBand (c.rate)), c.usedLength);
 
     const std::vector<double> input = tableResponse (one, c.rate, cabinetMarkerTable);
     std::vector<double> expected (length, 0.0);
