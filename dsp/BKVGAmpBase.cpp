@@ -8,6 +8,21 @@ void BKVGAmpBase::updateAllStages()
     masterVolume.startRamp();
 }
 
+void BKVGAmpBase::setKnob (AmpKnob knob, float value, bool update) noexcept
+{
+    // The master is the ramped output gain, not a filter stage.
+    if (knob == AmpKnob::master)
+    {
+        masterVolume.setTarget (value);
+        if (update)
+            masterVolume.startRamp();
+        return;
+    }
+    turnAmpKnob ({ { &gainStage.gain, &toneStack.low, &toneStack.mid, &toneStack.high, &presenceStage.presence, nullptr },
+                   { &gainStage, &toneStack, &toneStack, &toneStack, &presenceStage, nullptr } },
+                 knob, value, update);
+}
+
 void BKVGAmpBase::setUp (float rate, double tubeCutoffHz)
 {
     sampleRate = rate;

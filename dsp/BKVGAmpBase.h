@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/AmpChain.h"
+#include "dsp/AmpKnob.h"
 #include "dsp/BKVGGain.h"
 #include "dsp/BKVGPresence.h"
 #include "dsp/BKVGTS.h"
@@ -8,9 +9,10 @@
 #include "dsp/SmoothVolume.h"
 
 // Members and shared steps of the two type "B" amplifiers (BKVGAmpClean, BKVGAmpLead).
-// The owner writes the knob fields of gainStage, toneStack and presenceStage and the
-// master gain into masterVolume.target, then calls the stage's updateCoefficients
-// (or masterVolume.startRamp); updateAllStages does all of them.
+// The owner sets the knobs through setKnob, which writes the knob fields of gainStage,
+// toneStack and presenceStage and the master gain into masterVolume.target, then calls
+// the stage's updateCoefficients (or masterVolume.startRamp), or leaves that to
+// updateAllStages, which does all of them.
 //
 // The power block's feedback lowpass is power.feedbackLowpass (20 Hz).
 class BKVGAmpBase : public ModuleBase
@@ -32,6 +34,10 @@ public:
     OnePole outputHighPass;
     BKVGPresence presenceStage;
     SmoothVolume masterVolume;
+
+    // Writes one knob into the field of the stage it belongs to; with `update` that
+    // stage recomputes its coefficients at once, else updateAllStages does it later.
+    void setKnob (AmpKnob knob, float value, bool update) noexcept;
 
     void updateAllStages();
 

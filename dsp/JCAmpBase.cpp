@@ -10,6 +10,14 @@ void JCAmpBase::updateAllStages()
     toneStack.updateCoefficients();
 }
 
+void JCAmpBase::setKnob (AmpKnob knob, float value, bool update) noexcept
+{
+    turnAmpKnob ({ { &gainStage.gain, &toneStack.low, &toneStack.mid, &toneStack.high, &toneStack.presence,
+                     &toneStack.master },
+                   { &gainStage, &toneStack, &toneStack, &toneStack, &toneStack, &toneStack } },
+                 knob, value, update);
+}
+
 void JCAmpBase::setUp (float rate, float powerLowpassHz)
 {
     sampleRate = rate;

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "dsp/AmpChain.h"
+#include "dsp/AmpKnob.h"
 #include "dsp/JCGain.h"
 #include "dsp/JCInput.h"
 #include "dsp/JCTSPresenceMaster.h"
 #include "dsp/ModuleBase.h"
 
 // Members and shared steps of the two type "C" amplifiers (JCAmpClean, JCAmpLead).
-// The owner writes the knob fields of gainStage and toneStack and then calls the
-// stage's updateCoefficients (or updateAllStages).
+// The owner sets the knobs through setKnob, which writes the knob fields of gainStage
+// and toneStack and recomputes the stage (or leaves that to updateAllStages).
 class JCAmpBase : public ModuleBase
 {
 public:
@@ -23,6 +24,10 @@ public:
     OnePole tubeHighPass;
     PowerBlock power; // its feedbackLowpass is the power stage's feedback lowpass
     OnePole outputHighPass;
+
+    // Writes one knob into the field of the stage it belongs to; with `update` that
+    // stage recomputes its coefficients at once, else updateAllStages does it later.
+    void setKnob (AmpKnob knob, float value, bool update) noexcept;
 
     void updateAllStages();
 

@@ -5,8 +5,9 @@
 #include "dsp/ModuleBase.h"
 
 // Members and shared steps of the two type "A" amplifiers (MVAmpClean, MVAmpLead),
-// which run in double precision. The owner writes the knob fields of the stages and
-// then calls their updateCoefficients (or updateAllStages).
+// which run in double precision. The owner sets the knobs through each model's setKnob,
+// which writes the stage's knob field and recomputes the stage (or leaves that to
+// updateAllStages).
 class MVAmpBase : public ModuleBase
 {
 public:

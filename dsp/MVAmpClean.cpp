@@ -21,3 +21,11 @@ void MVAmpClean::updateAllStages()
     gainToneStack.updateCoefficients();
     masterPresence.updateCoefficients();
 }
+
+void MVAmpClean::setKnob (AmpKnob knob, float value, bool update) noexcept
+{
+    turnAmpKnob ({ { &gainToneStack.gain, &gainToneStack.low, &gainToneStack.mid, &gainToneStack.high,
+                     &masterPresence.presence, &masterPresence.master },
+                   { &gainToneStack, &gainToneStack, &gainToneStack, &gainToneStack, &masterPresence, &masterPresence } },
+                 knob, value, update);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/AmpKnob.h"
 #include "dsp/MVAmpBase.h"
 #include "dsp/MVCleanGainTS.h"
 
@@ -24,7 +25,12 @@ public:
     void setSampleRate (float rate) override;
     void reset() override;
 
+    // Writes one knob into the field of the stage it belongs to; with `update` that
+    // stage recomputes its coefficients at once, else updateAllStages does it later.
+    void setKnob (AmpKnob knob, float value, bool update) noexcept;
+
     // Recomputes the coefficients of both stages from their knob fields.
+
     void updateAllStages();
 
     // One frame of the chain.

@@ -24,3 +24,11 @@ void MVAmpLead::updateAllStages()
     toneStack.updateCoefficients();
     masterPresence.updateCoefficients();
 }
+
+void MVAmpLead::setKnob (AmpKnob knob, float value, bool update) noexcept
+{
+    turnAmpKnob ({ { &gainStage.gain, &toneStack.low, &toneStack.mid, &toneStack.high, &masterPresence.presence,
+                     &masterPresence.master },
+                   { &gainStage, &toneStack, &toneStack, &toneStack, &masterPresence, &masterPresence } },
+                 knob, value, update);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/AmpKnob.h"
 #include "dsp/MVAmpBase.h"
 #include "dsp/MVLeadGain.h"
 #include "dsp/MVLeadTS.h"
@@ -30,6 +31,10 @@ public:
 
     void setSampleRate (float rate) override;
     void reset() override;
+
+    // Writes one knob into the field of the stage it belongs to; with `update` that
+    // stage recomputes its coefficients at once, else updateAllStages does it later.
+    void setKnob (AmpKnob knob, float value, bool update) noexcept;
 
     // Recomputes the coefficients of the three stages from their knob fields.
     void updateAllStages();
