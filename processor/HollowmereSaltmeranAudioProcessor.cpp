@@ -561,8 +561,8 @@ void HollowmereSaltmeranAudioProcessor::prepareToPlay (double sampleRate, int sa
     noiseGate.setSampleRate (fs);
     for (auto& filter : oversamplingFilters)
         filter.sampleRate = 2.0f * fs;
-    for (int m : { 0, 1, 3, 4, 6, 7 })
-        modelAt (m)->setSampleRate (fs);
+    for (const auto& model : ampModels)
+        model.module->setSampleRate (fs);
     modelFadeLength = std::floor (0.025f * fs);
     tremolo.setSampleRate (fs);
 
@@ -606,10 +606,10 @@ void HollowmereSaltmeranAudioProcessor::updateDspParameters()
 
     // 2. Gate.
     noiseGate.reset();
-    noiseGate.setParameter (0, std::ceil (v[gateOn]));
-    noiseGate.setParameter (1, v[gateThr]);
-    noiseGate.setParameter (2, v[gateAtt]);
-    noiseGate.setParameter (3, v[gateDec]);
+    noiseGate.setOnParameter (std::ceil (v[gateOn]));
+    noiseGate.setThresholdParameter (v[gateThr]);
+    noiseGate.setAttackParameter (v[gateAtt]);
+    noiseGate.setDecayParameter (v[gateDec]);
     noiseGate.updateResponse();
     for (int i : { gateOn, gateThr, gateAtt, gateDec })
         appliedValues[i] = v[i];
@@ -683,8 +683,8 @@ void HollowmereSaltmeranAudioProcessor::applyOversamplingRate (bool highQuality)
             filter.selectCoefficients();
         }
     }
-    for (int m : { 0, 1, 3, 4, 6, 7 })
-        modelAt (m)->setSampleRate (rate);
+    for (const auto& model : ampModels)
+        model.module->setSampleRate (rate);
 }
 
 //==============================================================================
@@ -695,136 +695,13 @@ int HollowmereSaltmeranAudioProcessor::modelIndexOf (int type, int channel) noex
     return type * 3 + channel;
 }
 
-ModuleBase* HollowmereSaltmeranAudioProcessor::modelAt (int index) noexcept
-{
-    switch (index)
-    {
-        case 0: return &mvAmpClean;
-        case 1: return &mvAmpLead;
-        case 3: return &bkvgAmpClean;
-        case 4: return &bkvgAmpLead;
-        case 6: return &jcAmpClean;
-        case 7: return &jcAmpLead;
-        default: return nullptr;
-    }
-}
+static_assert (ampMaster - ampGain + 1 == ampKnobCount, "one parameter per knob, in the knobs' order");
 
-void HollowmereSaltmeranAudioProcessor::setModelOn (int index, bool on) noexcept
+const AmpModel* HollowmereSaltmeranAudioProcessor::modelAt (int index) const noexcept
 {
-    switch (index)
-    {
-        case 0: mvAmpClean.on = on; break;
-        case 1: mvAmpLead.on = on; break;
-        case 3: bkvgAmpClean.on = on; break;
-        case 4: bkvgAmpLead.on = on; break;
-        case 6: jcAmpClean.on = on; break;
-        case 7: jcAmpLead.on = on; break;
-        default: break;
-    }
-}
-
-namespace
-{
-// Knob writes of the type "B" models, shared by both channels.
-void setBkvgKnob (BKVGAmpBase& model, int parameter, float value, bool update) noexcept
-{
-    switch (parameter)
-    {
-        case ampGain: model.gainStage.gain = value; if (update) model.gainStage.updateCoefficients(); break;
-        case ampLow: model.toneStack.low = value; if (update) model.toneStack.updateCoefficients(); break;
-        case ampMid: model.toneStack.mid = value; if (update) model.toneStack.updateCoefficients(); break;
-        case ampHigh: model.toneStack.high = value; if (update) model.toneStack.updateCoefficients(); break;
-        case ampPresence: model.presenceStage.presence = value; if (update) model.presenceStage.updateCoefficients(); break;
-        case ampMaster:
-            model.masterVolume.setTarget (value);
-            if (update)
-                model.masterVolume.startRamp();
-            break;
-        default: break;
-    }
-}
-
-// Knob writes of the type "C" models, shared by both channels.
-template <typename Model>
-void setJcKnob (Model& model, int parameter, float value, bool update) noexcept
-{
-    switch (parameter)
-    {
-        case ampGain: model.gainStage.gain = value; if (update) model.gainStage.updateCoefficients(); return;
-        case ampLow: model.toneStack.low = value; break;
-        case ampMid: model.toneStack.mid = value; break;
-        case ampHigh: model.toneStack.high = value; break;
-        case ampPresence: model.toneStack.presence = value; break;
-        case ampMaster: model.toneStack.master = value; break;
-        default: return;
-    }
-    if (update)
-        model.toneStack.updateCoefficients();
-}
-} // namespace
-
-void HollowmereSaltmeranAudioProcessor::setModelKnob (int index, int parameter, float value, bool update) noexcept
-{
-    switch (index)
-    {
-        case 0:
-            switch (parameter)
-            {
-                case ampGain: mvAmpClean.gainToneStack.gain = value; break;
-                case ampLow: mvAmpClean.gainToneStack.low = value; break;
-                case ampMid: mvAmpClean.gainToneStack.mid = value; break;
-                case ampHigh: mvAmpClean.gainToneStack.high = value; break;
-                case ampPresence: mvAmpClean.masterPresence.presence = value; break;
-                case ampMaster: mvAmpClean.masterPresence.master = value; break;
-                default: return;
-            }
-            if (update)
-            {
-                if (parameter <= ampHigh)
-                    mvAmpClean.gainToneStack.updateCoefficients();
-                else
-                    mvAmpClean.masterPresence.updateCoefficients();
-            }
-            break;
-        case 1:
-            switch (parameter)
-            {
-                case ampGain: mvAmpLead.gainStage.gain = value; if (update) mvAmpLead.gainStage.updateCoefficients(); return;
-                case ampLow: mvAmpLead.toneStack.low = value; break;
-                case ampMid: mvAmpLead.toneStack.mid = value; break;
-                case ampHigh: mvAmpLead.toneStack.high = value; break;
-                case ampPresence: mvAmpLead.masterPresence.presence = value; break;
-                case ampMaster: mvAmpLead.masterPresence.master = value; break;
-                default: return;
-            }
-            if (update)
-            {
-                if (parameter <= ampHigh)
-                    mvAmpLead.toneStack.updateCoefficients();
-                else
-                    mvAmpLead.masterPresence.updateCoefficients();
-            }
-            break;
-        case 3: setBkvgKnob (bkvgAmpClean, parameter, value, update); break;
-        case 4: setBkvgKnob (bkvgAmpLead, parameter, value, update); break;
-        case 6: setJcKnob (jcAmpClean, parameter, value, update); break;
-        case 7: setJcKnob (jcAmpLead, parameter, value, update); break;
-        default: break;
-    }
-}
-
-void HollowmereSaltmeranAudioProcessor::updateAllModelStages (int index) noexcept
-{
-    switch (index)
-    {
-        case 0: mvAmpClean.updateAllStages(); break;
-        case 1: mvAmpLead.updateAllStages(); break;
-        case 3: bkvgAmpClean.updateAllStages(); break;
-        case 4: bkvgAmpLead.updateAllStages(); break;
-        case 6: jcAmpClean.updateAllStages(); break;
-        case 7: jcAmpLead.updateAllStages(); break;
-        default: break;
-    }
+    if (index < 0 || index >= 9 || index % 3 == 2)
+        return nullptr;
+    return &ampModels[index / 3 * 2 + index % 3];
 }
 
 void HollowmereSaltmeranAudioProcessor::markModelValuesApplied() noexcept
@@ -835,14 +712,13 @@ void HollowmereSaltmeranAudioProcessor::markModelValuesApplied() noexcept
 
 void HollowmereSaltmeranAudioProcessor::updateAmpModel (int type, int channel)
 {
-    const int index = modelIndexOf (type - 1, channel - 1);
-    if (index >= 0)
+    if (const AmpModel* model = modelAt (modelIndexOf (type - 1, channel - 1)))
     {
-        modelAt (index)->reset();
+        model->module->reset();
         for (int i = ampGain; i <= ampMaster; ++i)
-            setModelKnob (index, i, currentValues[i].load(), false);
-        setModelOn (index, currentValues[ampOn].load() == 1.0f);
-        updateAllModelStages (index);
+            model->setKnob (knobOf (i), currentValues[i].load(), false);
+        model->setOn (currentValues[ampOn].load() == 1.0f);
+        model->updateAllStages();
     }
     markModelValuesApplied();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/AmpModel.h"
 #include "dsp/AntiAliasFilter.h"
 #include "dsp/BKVGAmpClean.h"
 #include "dsp/BKVGAmpLead.h"
@@ -275,6 +276,11 @@ public:
     BKVGAmpLead bkvgAmpLead;
     JCAmpClean jcAmpClean;
     JCAmpLead jcAmpLead;
+    // The six models in the order of their model index without the empty third channel:
+    // type "A" clean, drive, "B" clean, drive, "C" clean, drive.
+    const AmpModel ampModels[6] { AmpModel::of (mvAmpClean),   AmpModel::of (mvAmpLead),
+                                  AmpModel::of (bkvgAmpClean), AmpModel::of (bkvgAmpLead),
+                                  AmpModel::of (jcAmpClean),   AmpModel::of (jcAmpLead) };
 
     // Model selection: type 0..2 and channel 0..1, or the pair 3, 3 for no amplifier.
     std::int16_t activeModelType = 2, activeModelChannel = 0;
@@ -309,11 +315,10 @@ private:
 
     // Model index type x 3 + channel of a pair, or -1 when it names no model.
     static int modelIndexOf (int type, int channel) noexcept;
-    ModuleBase* modelAt (int index) noexcept;
-    void setModelOn (int index, bool on) noexcept;
-    // Writes one knob (ampGain .. ampMaster) into a model; `update` recomputes the stage.
-    void setModelKnob (int index, int parameter, float value, bool update) noexcept;
-    void updateAllModelStages (int index) noexcept;
+    // The model of a model index, or null when the index names none.
+    const AmpModel* modelAt (int index) const noexcept;
+    // The knob that parameter ampGain .. ampMaster sets.
+    static AmpKnob knobOf (int parameter) noexcept { return static_cast<AmpKnob> (parameter - ampGain); }
     void markModelValuesApplied() noexcept;
 
     // Tells the host and the other listeners of the processor's current value at `parameter`,

@@ -259,25 +259,25 @@ void HollowmereSaltmeranAudioProcessor::applyGateChanges()
     if (changed (gateOn))
     {
         markApplied (gateOn);
-        noiseGate.setParameter (0, std::ceil (appliedValues[gateOn].load()));
+        noiseGate.setOnParameter (std::ceil (appliedValues[gateOn].load()));
         noiseGate.startBypassFade();
     }
     if (changed (gateThr))
     {
         markApplied (gateThr);
-        noiseGate.setParameter (1, appliedValues[gateThr].load());
+        noiseGate.setThresholdParameter (appliedValues[gateThr].load());
         noiseGate.updateThreshold();
     }
     if (changed (gateAtt))
     {
         markApplied (gateAtt);
-        noiseGate.setParameter (2, appliedValues[gateAtt].load());
+        noiseGate.setAttackParameter (appliedValues[gateAtt].load());
         noiseGate.updateAttack();
     }
     if (changed (gateDec))
     {
         markApplied (gateDec);
-        noiseGate.setParameter (3, appliedValues[gateDec].load());
+        noiseGate.setDecayParameter (appliedValues[gateDec].load());
         noiseGate.updateDecay();
     }
 }
@@ -298,7 +298,8 @@ void HollowmereSaltmeranAudioProcessor::runActiveModel (const Block& block, bool
 {
     const int n = block.numSamples;
     const int m = modelIndexOf (activeModelType, activeModelChannel);
-    ModuleBase* model = modelAt (m);
+    const AmpModel* active = modelAt (m);
+    ModuleBase* model = active != nullptr ? active->module : nullptr;
 
     // 7. Pending changes reach the active model; with no model they stay pending.
     if (model != nullptr)
@@ -306,14 +307,14 @@ void HollowmereSaltmeranAudioProcessor::runActiveModel (const Block& block, bool
         if (changed (ampOn))
         {
             markApplied (ampOn);
-            setModelOn (m, appliedValues[ampOn].load() == 1.0f);
+            active->setOn (appliedValues[ampOn].load() == 1.0f);
         }
         for (int i = ampGain; i <= ampMaster; ++i)
         {
             if (changed (i))
             {
                 markApplied (i);
-                setModelKnob (m, i, appliedValues[i].load(), true);
+                active->setKnob (knobOf (i), appliedValues[i].load(), true);
             }
         }
         if (! highQuality)
@@ -391,7 +392,8 @@ void HollowmereSaltmeranAudioProcessor::runModelCrossfade (const Block& block, b
         incomingModelChannel = requestedModelChannel;
     }
 
-    ModuleBase* incoming = modelAt (k);
+    const AmpModel* incomingModel = modelAt (k);
+    ModuleBase* incoming = incomingModel != nullptr ? incomingModel->module : nullptr;
     if (! highQuality)
     {
         if (incoming != nullptr)
