@@ -39,8 +39,9 @@ bool waitUntil (Condition condition, std::chrono::milliseconds timeout = generou
     return waitUntil (condition, timeout, [] { std::this_thread::sleep_for (std::chrono::milliseconds (2)); });
 }
 
-// A call on another thread that should wait (spinning, as the lock-free code here
-// does) until the test lets it go. The watched thread marks the call:
+// A call on another thread that should wait until the test lets it go, spinning (as
+// the waits on the audio path here do, yielding the processor in a loop). The watched
+// thread marks the call:
 //
 //     probe.entering();  theCall();  probe.returned();
 //
@@ -48,7 +49,8 @@ bool waitUntil (Condition condition, std::chrono::milliseconds timeout = generou
 // returned although, since it was entered, its thread has run on a processor for far
 // longer than the call takes when it need not wait (microseconds). Time the thread
 // spends waiting for a processor does not count, so a loaded machine makes the wait
-// for the proof longer but cannot fake it.
+// for the proof longer but cannot fake it. (A call that waits asleep, on a lock, uses
+// no processor time: this probe never reports it as waiting.)
 class CallProbe
 {
 public:
