@@ -439,9 +439,13 @@ TEST (PluginEditorGestureEnd, RestoringTheHostsChunksSendsNothingBackWhileTheEdi
         EXPECT_EQ (plugin.parameter (ampGain), 0.75f);
         EXPECT_EQ (hostRecord.takeMessages(), std::vector<ParameterMessage> {});
 
+        // Again with the program's chunk, once the editor shows another gain: it shows
+        // the restored one again.
+        const auto knobRestored = editor.host.pixels (gainKnob);
         plugin.setParameter (ampGain, 0.5f);
+        idleUntil (plugin, editor.host, [&] { return editor.host.pixels (gainKnob) != knobRestored; });
         plugin.dispatch (effSetChunk, 1, static_cast<VstIntPtr> (program.size()), const_cast<char*> (program.data()));
-        idle (plugin, editor.host, 500ms);
+        idleUntil (plugin, editor.host, [&] { return editor.host.pixels (gainKnob) == knobRestored; });
         EXPECT_EQ (plugin.parameter (ampGain), 0.75f);
         EXPECT_EQ (hostRecord.takeMessages(), std::vector<ParameterMessage> {});
 
