@@ -5,6 +5,7 @@
 #include "ProcessorTestSupport.h"
 #include "editor/HollowmereSaltmeranAudioProcessorEditor.h"
 #include "effects/convolution/WavTestFiles.h"
+#include "support/DeliverMessages.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -476,7 +477,7 @@ TEST (ProcessorRealtimeSafety, ProcessBlockNeitherAllocatesNorLocksWithTheEditor
             case 2: editor.widgetAs<juce::Button> (EditorWidget::micMenuInc1).triggerClick(); break;
             default: editor.widgetAs<juce::Button> (EditorWidget::monoStereoButton).setToggleState (round % 8 == 3, juce::sendNotificationSync); break;
         }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_TRUE (testwait::deliverPostedMessages (5)) << round; // the click comes as a message
         editor.timerCallback();
         p->timerCallback();
         for (int block = 0; block < 3; ++block)
