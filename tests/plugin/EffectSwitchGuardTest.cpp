@@ -3,12 +3,13 @@
 // own, without the framework's timing.
 #include "plugin/EffectSwitchGuard.h"
 
+#include "support/WaitUntil.h"
+
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -215,8 +216,13 @@ TEST (EffectSwitchGuard, ClosesOnlyOnceNoCallIsInsideAndLetsNoneInMeanwhile)
     });
     while (standIn.blocksInside.load() == 0)
         std::this_thread::yield();
-    std::thread closing ([&] { guarded->dispatcher (guarded, effClose, 0, 0, nullptr, 0.0f); });
-    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    testwait::CallProbe probe;
+    std::thread closing ([&] {
+        probe.entering();
+        guarded->dispatcher (guarded, effClose, 0, 0, nullptr, 0.0f);
+        probe.returned();
+    });
+    EXPECT_TRUE (probe.waitUntilWaiting()) << "the close did not wait";
     EXPECT_FALSE (standIn.closed.load()); // waiting for the block
 
     // Meanwhile another block gets silence without entering, and a parameter change

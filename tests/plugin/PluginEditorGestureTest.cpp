@@ -386,8 +386,12 @@ TEST (PluginEditorGestureEnd, ClosingTheEditorMidDragEndsTheEdit)
         const auto heard = hostRecord.takeMessages();
         EXPECT_TRUE (isOneEdit (heard, { ampGain }, editor.plugin));
         editor.plugin.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (editor.host.handle()));
+        // Reopened and shown, the editor starts no edit of its own, then or in a while.
+        EXPECT_TRUE (idleUntil (editor.plugin, editor.host, [&] {
+            return editor.host.children().size() == 1u
+                   && distinctColours (editor.host.pixels ({ 0, 0, editorWidth, editorHeight })) > 64u;
+        })) << "the reopened editor was not shown";
         idle (editor.plugin, editor.host, 300ms);
-        // Reopened, the editor starts no edit of its own.
         const auto later = hostRecord.takeMessages();
         EXPECT_TRUE (std::none_of (later.begin(), later.end(), [] (const auto& m) { return m.opcode != audioMasterAutomate; }))
             << ::testing::PrintToString (later);
@@ -426,15 +430,22 @@ TEST (PluginEditorGestureEnd, RestoringTheHostsChunksSendsNothingBackWhileTheEdi
         idle (plugin, editor.host, 300ms);
         hostRecord.takeMessages();
 
+        // The editor's refresh shows the restored state (its gain knob turns back).
+        const Area gainKnob { ampGainKnob.x - 24, ampGainKnob.y - 25, 48, 50 };
+        const auto knobBefore = editor.host.pixels (gainKnob);
         plugin.dispatch (effSetChunk, 0, static_cast<VstIntPtr> (bank.size()), const_cast<char*> (bank.data()));
-        idle (plugin, editor.host, 500ms); // the editor's refresh shows the restored state
+        idleUntil (plugin, editor.host, [&] { return editor.host.pixels (gainKnob) != knobBefore; });
         EXPECT_EQ (plugin.dispatch (effGetProgram), 2);
         EXPECT_EQ (plugin.parameter (ampGain), 0.75f);
         EXPECT_EQ (hostRecord.takeMessages(), std::vector<ParameterMessage> {});
 
+        // Again with the program's chunk, once the editor shows another gain: it shows
+        // the restored one again.
+        const auto knobRestored = editor.host.pixels (gainKnob);
         plugin.setParameter (ampGain, 0.5f);
+        idleUntil (plugin, editor.host, [&] { return editor.host.pixels (gainKnob) != knobRestored; });
         plugin.dispatch (effSetChunk, 1, static_cast<VstIntPtr> (program.size()), const_cast<char*> (program.data()));
-        idle (plugin, editor.host, 500ms);
+        idleUntil (plugin, editor.host, [&] { return editor.host.pixels (gainKnob) == knobRestored; });
         EXPECT_EQ (plugin.parameter (ampGain), 0.75f);
         EXPECT_EQ (hostRecord.takeMessages(), std::vector<ParameterMessage> {});
 

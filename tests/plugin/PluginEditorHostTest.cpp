@@ -47,10 +47,13 @@ TEST (PluginEditorHost, OpensIdlesAndClosesTheEditorRepeatedlyWhileAudioRuns)
 
             const long blocksBefore = audio.blocks.load();
             ASSERT_EQ (plugin.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (host.handle())), 1);
-            idle (plugin, host, std::chrono::milliseconds (600));
-
             // One window embedded, shown at the editor's size, with the editor's picture
             // in it (not one flat colour).
+            idleUntil (plugin, host, [&] {
+                const auto shown = host.children();
+                return shown.size() == 1u && shown[0].mapped && shown[0].width == editorWidth
+                       && shown[0].height == editorHeight;
+            });
             const auto children = host.children();
             ASSERT_EQ (children.size(), 1u);
             EXPECT_TRUE (children[0].mapped);
@@ -67,7 +70,7 @@ TEST (PluginEditorHost, OpensIdlesAndClosesTheEditorRepeatedlyWhileAudioRuns)
                 << "the gain knob's picture did not change";
 
             plugin.dispatch (effEditClose);
-            idle (plugin, host, std::chrono::milliseconds (100));
+            idleUntil (plugin, host, [&] { return host.children().empty(); });
             EXPECT_TRUE (host.children().empty());
             // The audio thread went on while the editor was open and closed.
             EXPECT_GT (audio.blocks.load(), blocksBefore);
@@ -97,7 +100,7 @@ TEST (PluginEditorHost, ClosingThePlugInWithItsEditorOpenTakesTheEditorAway)
             ASSERT_TRUE (plugin.loaded());
             plugin.resume (44100.0f, 512);
             ASSERT_EQ (plugin.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (host.handle())), 1);
-            idle (plugin, host, std::chrono::milliseconds (300));
+            idleUntil (plugin, host, [&] { return host.children().size() == 1u; });
             ASSERT_EQ (host.children().size(), 1u);
             plugin.suspend();
         }

@@ -5,6 +5,7 @@
 // the errors the X server reports.
 
 #include "plugin/Vst2TestHost.h"
+#include "support/WaitUntil.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -208,16 +209,9 @@ inline void idle (const LoadedPlugin& plugin, HostWindow& host, std::chrono::mil
 // a while to build and paint it); whether it holds.
 template <typename Condition>
 bool idleUntil (const LoadedPlugin& plugin, HostWindow& host, Condition done,
-                std::chrono::milliseconds limit = std::chrono::seconds (15))
+                std::chrono::milliseconds limit = testwait::generousBound)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (! done())
-    {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        idle (plugin, host, std::chrono::milliseconds (100));
-    }
-    return true;
+    return testwait::waitUntil (done, limit, [&] { idle (plugin, host, std::chrono::milliseconds (100)); });
 }
 
 inline std::size_t distinctColours (const std::vector<unsigned long>& pixels)

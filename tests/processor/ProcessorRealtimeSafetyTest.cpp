@@ -5,6 +5,8 @@
 #include "ProcessorTestSupport.h"
 #include "editor/HollowmereSaltmeranAudioProcessorEditor.h"
 #include "effects/convolution/WavTestFiles.h"
+#include "support/DeliverMessages.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -414,18 +416,26 @@ TEST (ProcessorRealtimeSafety, ProcessBlockStaysCleanWithTheEditorOpen)
         }
     });
 
-    // Changes as a host makes them, each followed by the message loop running long
-    // enough for both timers to see it.
+    // Changes as a host makes them, each followed by the message loop running until
+    // both timers have seen it: the editor's took the flags it raised, the processor's
+    // took the cabinet's update.
     auto& messages = *juce::MessageManager::getInstance();
+    const auto timersTookTheChange = [&] {
+        return ! p->parametersChanged.load() && ! p->cabinet1Changed.load() && ! p->cabinetModeChanged.load()
+               && ! p->mic2Changed.load() && ! p->cabinetNeedsUpdate.load();
+    };
     for (int round = 0; round < 24; ++round)
     {
         setParameter (*p, ampGain, round % 2 == 0 ? 0.8f : 0.2f);
         setParameter (*p, cabType1, static_cast<float> (round % 5) / 4.0f);
         setParameter (*p, cabIrType, static_cast<float> ((round / 3) % 2));
         setParameter (*p, micType2, static_cast<float> (round % 4) / 3.0f);
-        messages.runDispatchLoopUntil (60);
+        const bool seen = testwait::waitUntil (timersTookTheChange, testwait::generousBound,
+                                               [&] { messages.runDispatchLoopUntil (10); });
+        EXPECT_TRUE (seen) << "round " << round;
+        if (! seen)
+            break;
     }
-    messages.runDispatchLoopUntil (150);
     stop = true;
     audio.join();
 
@@ -467,7 +477,7 @@ TEST (ProcessorRealtimeSafety, ProcessBlockNeitherAllocatesNorLocksWithTheEditor
             case 2: editor.widgetAs<juce::Button> (EditorWidget::micMenuInc1).triggerClick(); break;
             default: editor.widgetAs<juce::Button> (EditorWidget::monoStereoButton).setToggleState (round % 8 == 3, juce::sendNotificationSync); break;
         }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_TRUE (testwait::deliverPostedMessages (5)) << round; // the click comes as a message
         editor.timerCallback();
         p->timerCallback();
         for (int block = 0; block < 3; ++block)

@@ -3,6 +3,7 @@
 #include "editor/actions/DetachedProgram.h"
 
 #include "processor/PresetTestSupport.h"
+#include "support/RunningProcesses.h"
 
 #include <gtest/gtest.h>
 
@@ -15,31 +16,7 @@
 
 namespace
 {
-struct Process
-{
-    int pid = 0;
-    int parent = 0;
-    juce::String name;
-};
-
-// Every process of the system, read from /proc.
-std::vector<Process> processes()
-{
-    std::vector<Process> found;
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
-    {
-        // "pid (name) state parent ..."
-        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
-        const auto afterName = stat.fromLastOccurrenceOf (")", false, false).trim();
-        if (stat.isEmpty() || afterName.isEmpty())
-            continue;
-        juce::StringArray fields;
-        fields.addTokens (afterName, " ", "");
-        found.push_back ({ entry.getFile().getFileName().getIntValue(), fields[1].getIntValue(),
-                           stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false) });
-    }
-    return found;
-}
+using namespace RunningProcesses;
 
 std::set<int> childrenOfThisProcess()
 {
@@ -50,27 +27,6 @@ std::set<int> childrenOfThisProcess()
     return children;
 }
 
-// The process whose command line is exactly `words`; 0 when there is none.
-int processRunning (const std::vector<std::string>& words)
-{
-    for (const auto& p : processes())
-    {
-        if (p.name != juce::String (words.front()))
-            continue;
-        juce::MemoryBlock commandLine;
-        juce::File ("/proc/" + juce::String (p.pid) + "/cmdline").loadFileAsData (commandLine);
-        std::vector<std::string> parts;
-        const auto* bytes = static_cast<const char*> (commandLine.getData());
-        for (size_t start = 0; start < commandLine.getSize();)
-        {
-            parts.emplace_back (bytes + start);
-            start += parts.back().size() + 1;
-        }
-        if (parts == words)
-            return p.pid;
-    }
-    return 0;
-}
 } // namespace
 
 TEST (DetachedProgram, ReportsWhatCannotStart)

@@ -1,6 +1,8 @@
 // The editor's file menu: its items, saving over the current preset or under a new
 // name, the user manual and the website, and the pop-up that never blocks.
 #include "editor/actions/FileActionsTestSupport.h"
+#include "support/RunningProcesses.h"
+#include "support/WaitUntil.h"
 
 using namespace ActionsTest;
 
@@ -284,9 +286,11 @@ TEST (SystemLauncher, StartsTheProgramWithTheArgumentUnsplit)
     previousFolder.setAsCurrentWorkingDirectory();
     ASSERT_TRUE (started);
 
-    for (int i = 0; i < 500 && ! target.existsAsFile(); ++i)
-        juce::Thread::sleep (10);
-    juce::Thread::sleep (100); // anything else the program might make comes now
+    testwait::waitUntil ([&] { return target.existsAsFile(); });
+    // Once the program has ended, anything else it might have made is there.
+    EXPECT_TRUE (testwait::waitUntil ([&] {
+        return RunningProcesses::processRunning ({ "touch", target.getFullPathName().toStdString() }) == 0;
+    })) << "the program did not end";
     EXPECT_TRUE (target.existsAsFile());
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }

@@ -4,6 +4,9 @@
 // frame and which column they come from, headless rendering, and synthesised mouse
 // events.
 
+#include "support/DeliverMessages.h"
+
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <string>
@@ -133,10 +136,11 @@ struct SliderChanges : juce::Slider::Listener
     }
 };
 
-// Lets the message loop deliver what is pending (asynchronous notifications).
+// Lets the message loop deliver what is pending (asynchronous notifications): runs it for
+// `milliseconds` and on until everything posted before the call has been delivered.
 inline void deliverMessages (int milliseconds = 30)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    EXPECT_TRUE (testwait::deliverPostedMessages (milliseconds)) << "the message loop did not deliver what was posted";
 }
 
 // Saves a rendering under the build folder to look at (controls-renders/<name>.png).

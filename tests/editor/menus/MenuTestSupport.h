@@ -4,7 +4,9 @@
 // they would show instead of opening a pop-up window.
 
 #include "processor/PresetTestSupport.h"
+#include "support/DeliverMessages.h"
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -85,9 +87,10 @@ struct LabelCalls : public juce::Label::Listener
     }
 };
 
+// Runs the message loop until everything posted before the call has been delivered.
 inline void pumpMessages()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_TRUE (testwait::deliverPostedMessages (30)) << "the message loop did not deliver what was posted";
 }
 
 inline juce::MouseEvent mouseEventOn (juce::Component& component, juce::ModifierKeys mods,

@@ -1,10 +1,11 @@
 #include "effects/convolution/ResponseHandOver.h"
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -52,12 +53,15 @@ TEST (ResponseHandOver, PreparationWaitsForATakeOverInProgress)
     ASSERT_TRUE (handOver.tryBeginTakeOver());
 
     std::atomic<bool> entered { false };
+    testwait::CallProbe probe;
     std::thread message ([&] {
+        probe.entering();
         handOver.beginPreparation();
+        probe.returned();
         entered = true;
         handOver.finishPreparation();
     });
-    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    EXPECT_TRUE (probe.waitUntilWaiting()) << "the preparation did not wait";
     EXPECT_FALSE (entered.load());  // still copying: the pending data is not released
     handOver.finishTakeOver();
     message.join();

@@ -10,6 +10,7 @@
 #include "standalone/support/AppProcess.h"
 #include "standalone/support/PrivateDesktop.h"
 #include "support/ScopedEnvironmentVariable.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -118,21 +119,53 @@ protected:
                     colours.insert (picture.at (x, y));
             if (colours.size() > 64)
             {
-                std::this_thread::sleep_for (500ms); // the first refresh ticks settle
+                // The first refresh ticks have changed what they change.
+                EXPECT_TRUE (waitUntilSteady (editor)) << "the editor's picture kept changing (" << pictureFile << ")";
                 return editor;
             }
         }
         return std::nullopt;
     }
 
-    // Picks a pop-up menu's item: the menu follows the pointer on a timer of its own and
-    // takes a click only on the item it has highlighted.
-    void chooseItemAt (int x, int y)
+    // Waits until `area` of the screen shows the same picture three times in a row.
+    bool waitUntilSteady (const Rect& area)
     {
+        auto previous = desktop->screenshot (pictureFile);
+        int sameInARow = 1;
+        return testwait::waitUntil ([&] { return sameInARow >= 3; }, testwait::generousBound, [&] {
+            std::this_thread::sleep_for (100ms);
+            auto next = desktop->screenshot (pictureFile);
+            sameInARow = differingPixels (next, previous, area) == 0 ? sameInARow + 1 : 1;
+            previous = std::move (next);
+        });
+    }
+
+    // Picks the item at `x`, `y` of a pop-up menu that opened at `opened`: the menu
+    // follows the pointer on a timer of its own and takes a click only on the item it
+    // has highlighted, and only once it has been open for a quarter of a second.
+    void chooseItemAt (const Rect& menu, std::chrono::steady_clock::time_point opened, int x, int y)
+    {
+        ASSERT_TRUE (waitUntilSteady (menu)) << "the menu's picture kept changing (" << pictureFile << ")";
+        const auto unhighlighted = desktop->screenshot (pictureFile);
         desktop->moveTo (x, y);
-        std::this_thread::sleep_for (300ms);
+        ASSERT_TRUE (testwait::waitUntil ([&] {
+            return differingPixels (desktop->screenshot (pictureFile), unhighlighted, menu) > 0;
+        })) << "the item under the pointer was not highlighted (" << pictureFile << ")";
+        std::this_thread::sleep_until (opened + 300ms);
         desktop->press();
         desktop->release();
+    }
+
+    // Whether the window manager has taken the window in: framed (no longer a child of
+    // the root) and shown, where it placed it.
+    static bool placedByTheWindowManager (const std::string& id)
+    {
+        const auto tree = runCommand ({ "xwininfo", "-children", "-id", id });
+        const auto parent = tree.find ("Parent window id:");
+        if (parent == std::string::npos
+            || tree.substr (parent, tree.find ('\n', parent) - parent).find ("(the root window)") != std::string::npos)
+            return false;
+        return runCommand ({ "xwininfo", "-id", id }).find ("Map State: IsViewable") != std::string::npos;
     }
 
     // Waits (without moving the pointer) until no pixel of `area` but those in `except`
@@ -175,9 +208,12 @@ TEST_F (RepaintEndToEndTest, AClosedMenuLeavesNoPictureBehindTheOverwriteQuestio
     desktop->click (editor->x + 153, editor->y + 15); // the file button
     Rect menu;
     ASSERT_TRUE (desktop->waitForNewPopup (before, menu, 10s)) << "the file menu did not open";
+    const auto menuOpened = std::chrono::steady_clock::now();
     EXPECT_GT (differingPixels (desktop->screenshot (pictureFile), reference, menu), 0) << "the menu is not shown";
 
-    chooseItemAt (menu.x + menu.width / 2, menu.y + 12); // "Save Preset", the first item
+    chooseItemAt (menu, menuOpened, menu.x + menu.width / 2, menu.y + 12); // "Save Preset", the first item
+    if (HasFatalFailure())
+        return;
     const Rect question { editor->x + 82, editor->y + 150, 486, 200 };
     const auto covered = intersection (menu, *editor);
     ASSERT_GT (covered.width, 0);
@@ -199,10 +235,13 @@ TEST_F (RepaintEndToEndTest, AShrunkDialogLeavesNoPictureOnTheEditor)
     desktop->click (editor->x + 30, editor->y - menuBarHeight() / 2); // "Preference"
     Rect menu;
     ASSERT_TRUE (desktop->waitForNewPopup (before, menu, 10s)) << "the Preference menu did not open";
-    chooseItemAt (menu.x + menu.width / 2, menu.y + 12); // "Audio Settings"
+    chooseItemAt (menu, std::chrono::steady_clock::now(), menu.x + menu.width / 2, menu.y + 12); // "Audio Settings"
+    if (HasFatalFailure())
+        return;
     const auto dialogId = waitForWindow ("Audio Settings", 30s);
     ASSERT_FALSE (dialogId.empty()) << "the audio settings did not open";
-    std::this_thread::sleep_for (500ms); // placed by the window manager
+    EXPECT_TRUE (testwait::waitUntil ([&] { return placedByTheWindowManager (dialogId); }))
+        << "the window manager did not show the audio settings";
     const auto opened = describeWindow (dialogId);
     const Rect dialog { opened.x, opened.y, opened.width, opened.height };
     ASSERT_GT (intersection (dialog, *editor).height, 0) << "the dialog does not cover the editor";
@@ -211,7 +250,9 @@ TEST_F (RepaintEndToEndTest, AShrunkDialogLeavesNoPictureOnTheEditor)
     desktop->click (dialog.x + 325, dialog.y + 27); // the device type list
     Rect list;
     ASSERT_TRUE (desktop->waitForNewPopup (before, list, 10s)) << "the device types did not open";
-    chooseItemAt (list.x + list.width / 2, list.y + 14); // "ALSA", the first type
+    chooseItemAt (list, std::chrono::steady_clock::now(), list.x + list.width / 2, list.y + 14); // "ALSA", the first type
+    if (HasFatalFailure())
+        return;
 
     auto shrunk = describeWindow (dialogId);
     const auto deadline = std::chrono::steady_clock::now() + 10s;
