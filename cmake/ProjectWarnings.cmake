@@ -6,7 +6,8 @@ function(hollowmere_enable_warnings target)
     target_compile_options(${target} PRIVATE ${HOLLOWMERE_WARNING_FLAGS})
 endfunction()
 
-# For targets that also compile JUCE's module sources: warnings on our files only.
-function(hollowmere_enable_source_warnings)
-    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${HOLLOWMERE_WARNING_FLAGS}")
+# For targets that also compile JUCE's module sources: warnings on our files only (the
+# target's, added from any folder).
+function(hollowmere_enable_source_warnings target)
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${HOLLOWMERE_WARNING_FLAGS}")
 endfunction()
