@@ -238,10 +238,14 @@ TEST_F (RepaintEndToEndTest, AShrunkDialogLeavesNoPictureOnTheEditor)
     chooseItemAt (menu, std::chrono::steady_clock::now(), menu.x + menu.width / 2, menu.y + 12); // "Audio Settings"
     if (HasFatalFailure())
         return;
-    const auto dialogId = waitForWindow ("Audio Settings", 30s);
-    ASSERT_FALSE (dialogId.empty()) << "the audio settings did not open";
-    EXPECT_TRUE (testwait::waitUntil ([&] { return placedByTheWindowManager (dialogId); }))
-        << "the window manager did not show the audio settings";
+    ASSERT_FALSE (waitForWindow ("Audio Settings", 30s).empty()) << "the audio settings did not open";
+    // The framework makes a dialog's window twice (once more when it takes the native
+    // title bar): the window is looked up afresh until the one that stays is shown.
+    std::string dialogId;
+    ASSERT_TRUE (testwait::waitUntil ([&] {
+        dialogId = waitForWindow ("Audio Settings", 0s);
+        return ! dialogId.empty() && placedByTheWindowManager (dialogId);
+    })) << "the window manager did not show the audio settings";
     const auto opened = describeWindow (dialogId);
     const Rect dialog { opened.x, opened.y, opened.width, opened.height };
     ASSERT_GT (intersection (dialog, *editor).height, 0) << "the dialog does not cover the editor";
