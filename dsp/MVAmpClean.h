@@ -30,7 +30,6 @@ public:
     void setKnob (AmpKnob knob, float value, bool update) noexcept;
 
     // Recomputes the coefficients of both stages from their knob fields.
-
     void updateAllStages();
 
     // One frame of the chain.

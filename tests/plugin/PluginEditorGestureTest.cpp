@@ -434,7 +434,8 @@ TEST (PluginEditorGestureEnd, RestoringTheHostsChunksSendsNothingBackWhileTheEdi
         const Area gainKnob { ampGainKnob.x - 24, ampGainKnob.y - 25, 48, 50 };
         const auto knobBefore = editor.host.pixels (gainKnob);
         plugin.dispatch (effSetChunk, 0, static_cast<VstIntPtr> (bank.size()), const_cast<char*> (bank.data()));
-        idleUntil (plugin, editor.host, [&] { return editor.host.pixels (gainKnob) != knobBefore; });
+        EXPECT_TRUE (idleUntil (plugin, editor.host, [&] { return editor.host.pixels (gainKnob) != knobBefore; }))
+            << "the editor did not show the restored bank";
         EXPECT_EQ (plugin.dispatch (effGetProgram), 2);
         EXPECT_EQ (plugin.parameter (ampGain), 0.75f);
         EXPECT_EQ (hostRecord.takeMessages(), std::vector<ParameterMessage> {});
@@ -443,9 +444,11 @@ TEST (PluginEditorGestureEnd, RestoringTheHostsChunksSendsNothingBackWhileTheEdi
         // the restored one again.
         const auto knobRestored = editor.host.pixels (gainKnob);
         plugin.setParameter (ampGain, 0.5f);
-        idleUntil (plugin, editor.host, [&] { return editor.host.pixels (gainKnob) != knobRestored; });
+        EXPECT_TRUE (idleUntil (plugin, editor.host, [&] { return editor.host.pixels (gainKnob) != knobRestored; }))
+            << "the editor did not show the host's change";
         plugin.dispatch (effSetChunk, 1, static_cast<VstIntPtr> (program.size()), const_cast<char*> (program.data()));
-        idleUntil (plugin, editor.host, [&] { return editor.host.pixels (gainKnob) == knobRestored; });
+        EXPECT_TRUE (idleUntil (plugin, editor.host, [&] { return editor.host.pixels (gainKnob) == knobRestored; }))
+            << "the editor did not show the restored program";
         EXPECT_EQ (plugin.parameter (ampGain), 0.75f);
         EXPECT_EQ (hostRecord.takeMessages(), std::vector<ParameterMessage> {});
 

@@ -36,7 +36,8 @@ inline std::vector<Process> processes()
     return found;
 }
 
-// The process whose command line is exactly `words`; 0 when there is none.
+// The process whose command line is exactly `words`; 0 when there is none. The first
+// word is the program's name as the kernel keeps it (at most 15 characters, no folder).
 inline int processRunning (const std::vector<std::string>& words)
 {
     for (const auto& p : processes())
