@@ -1,6 +1,7 @@
 #include "editor/HollowmereSaltmeranAudioProcessorEditor.h"
 
 #include "editor/actions/EditorFileActions.h"
+#include "editor/controls/ControlRange.h"
 #include "editor/controls/FilmStrip.h"
 #include "editor/controls/Talven2StateKickButton.h"
 #include "editor/controls/TalvenMicSlider.h"
@@ -168,7 +169,8 @@ void HollowmereSaltmeranAudioProcessorEditor::configureSpecialWidgets()
     widgetAs<juce::Button> (W::autoResamplerButton).setTooltip ("IR Auto Resample");
 
     // The balance row reports its value back once the message loop runs, so a value
-    // the slider had to adjust reaches the processor.
+    // the slider had to adjust reaches the processor (one it only rounded to its step
+    // is no change: see sliderValueChanged).
     widgetAs<juce::Slider> (W::monoPanning).setValue (parameterValue (micRatio), juce::sendNotificationAsync);
 }
 
@@ -333,7 +335,14 @@ void HollowmereSaltmeranAudioProcessorEditor::sliderValueChanged (juce::Slider* 
         sendParameter (row.parameter + 1, pad.padY);
         return;
     }
-    sendParameter (row.parameter, static_cast<float> (slider->getValue()));
+    // A knob or slider showing the stored value rounded to its own step has changed
+    // nothing: the host hears nothing, and the stored value keeps its precision.
+    const double value = slider->getValue();
+    const bool fineSteps = row.kind == WidgetClass::knob || row.kind == WidgetClass::fxSpeedKnob
+                           || row.kind == WidgetClass::horizontalSlider;
+    if (fineSteps && ControlRange::onFineStep (parameterValue (row.parameter)) == value)
+        return;
+    sendParameter (row.parameter, static_cast<float> (value));
 }
 
 // The framework's sliders report a drag from mouse-down to mouse-up, and also wrap a

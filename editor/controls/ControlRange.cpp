@@ -37,6 +37,11 @@ juce::NormalisableRange<double> nearestSteps (double interval)
     });
 }
 
+double onFineStep (double v)
+{
+    return nearestSteps (fineStep).snapToLegalValue (v);
+}
+
 juce::NormalisableRange<double> choicePositions (int positions)
 {
     jassert (positions >= 2);

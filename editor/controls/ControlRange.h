@@ -7,10 +7,17 @@
 
 namespace ControlRange
 {
+// The step of the knobs and horizontal sliders: their values are 0..1 in steps of
+// 0.00001.
+inline constexpr double fineStep = 0.00001;
+
 // 0..1 in steps of `interval` (0 for none), a value taking the nearest step as the
 // framework's own ranges do, except that a value that is a step stays exactly as it is;
 // NaN becomes 0.
 juce::NormalisableRange<double> nearestSteps (double interval);
+
+// The value a knob or horizontal slider holds when it is given v: v's nearest step.
+double onFineStep (double v);
 
 // 0..1 in `positions` positions (at least 2), position k at value k / (positions - 1).
 // A value v takes position ceil(v x (positions - 1)), as the processor decodes a

@@ -9,7 +9,7 @@ TalvenHorizontalSlider::TalvenHorizontalSlider (const juce::String& name)
     : juce::Slider (name)
 {
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    setNormalisableRange (ControlRange::nearestSteps (0.00001));
+    setNormalisableRange (ControlRange::nearestSteps (ControlRange::fineStep));
     setSliderStyle (juce::Slider::LinearHorizontal);
 }
 

@@ -325,6 +325,24 @@ TEST_F (EditorConstruction, WidgetsStartFromTheStoredValuesAndTheFirstTickSetsTh
     (void) editor;
 }
 
+// The balance row takes the stored value to its own step; that rounding is no change:
+// opening the editor tells the host nothing and leaves the stored value as it was.
+TEST_F (EditorConstruction, OpeningTellsTheHostNothingAndKeepsTheStoredBalance)
+{
+    for (const float stored : { 0.5f, 0.8f, 0.123457f, 0.0f, 1.0f, 0.999996f })
+    {
+        SCOPED_TRACE (stored);
+        EditorFixture<> f;
+        setParameter (f.processor, micRatio, stored);
+        f.processor.addListener (&f.host);
+        f.open();
+        f.settle();
+        EXPECT_EQ (f.host.events, std::vector<HostEvent> {});
+        EXPECT_EQ (parameter (f.processor, micRatio), stored);
+        EXPECT_NEAR (f.get<juce::Slider> (EditorWidget::monoPanning).getValue(), stored, 0.5e-5);
+    }
+}
+
 TEST_F (EditorConstruction, ChannelBActiveTurnsTheABButtonOnWithTheChannelBCopyFace)
 {
     for (const int channel : { 0, 1 })

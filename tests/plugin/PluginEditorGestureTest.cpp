@@ -399,6 +399,49 @@ TEST (PluginEditorGestureEnd, ClosingTheEditorMidDragEndsTheEdit)
     EXPECT_TRUE (xErrors.empty()) << xErrors.report();
 }
 
+// Looking at the plug-in changes nothing: opening its editor, fresh or after the host
+// set a balance the editor's slider can only show rounded, sends the host nothing and
+// leaves the host's value as it was.
+TEST (PluginEditorGestureEnd, OpeningTheEditorSendsNothingAndKeepsTheHostsValues)
+{
+    struct Case
+    {
+        const char* what;
+        float balance; // negative: left as a fresh plug-in has it
+    };
+    const Case cases[] { { "fresh plug-in", -1.0f }, { "balance 0.8", 0.8f }, { "balance 0.123457", 0.123457f } };
+    XErrorLog xErrors;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PrivateXServer server;
+        ScopedEnvironmentVariable display { "DISPLAY", server.displayName() };
+        HostWindow host;
+        ASSERT_TRUE (host.isOpen()) << "no X server of the test's own (install xvfb)";
+        LoadedPlugin plugin;
+        ASSERT_TRUE (plugin.loaded());
+        plugin.resume (44100.0f, 512);
+        if (c.balance >= 0.0f)
+            plugin.setParameter (micRatio, c.balance);
+        const float before = plugin.parameter (micRatio);
+
+        host.resize (editorWidth, editorHeight);
+        hostRecord.takeMessages();
+        hostRecord.recordingMessages = true;
+        plugin.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (host.handle()));
+        EXPECT_TRUE (idleUntil (plugin, host, [&] {
+            return distinctColours (host.pixels ({ 0, 0, editorWidth, editorHeight })) > 64u;
+        })) << "the editor's picture was not shown";
+        idle (plugin, host, 500ms); // the editor's first refreshes, and whatever they post
+        hostRecord.recordingMessages = false;
+        EXPECT_EQ (hostRecord.takeMessages(), std::vector<ParameterMessage> {});
+        EXPECT_EQ (plugin.parameter (micRatio), before);
+        plugin.dispatch (effEditClose);
+        plugin.suspend();
+    }
+    EXPECT_TRUE (xErrors.empty()) << xErrors.report();
+}
+
 // The host's own chunks, restored with the editor open, come back as nothing: the host
 // knows these values already. A channel switch in the editor is the user's act and is
 // reported, each value as an edit of its own.
