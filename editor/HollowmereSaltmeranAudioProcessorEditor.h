@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ParameterGestures.h"
+#include "editor/HostKeyboard.h"
 #include "editor/X11QueuedEvents.h"
 #include "editor/layout/EditorLookAndFeel.h"
 #include "editor/layout/EditorWidgets.h"
@@ -154,6 +155,8 @@ private:
     std::unique_ptr<EditorFileActions> actions;
     // Events already read from the display are handled a frame later at the latest.
     X11QueuedEvents queuedEvents;
+    // In a host, the keyboard is the host's but while the user types into a text box.
+    HostKeyboard hostKeyboard { *this };
     bool presetNameFound = false; // the last re-read found the preset file in the menu
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HollowmereSaltmeranAudioProcessorEditor)
