@@ -11,7 +11,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class HollowmereSaltmeranAudioProcessor;
 class EditorFileActions;
@@ -135,6 +137,14 @@ private:
     void refreshPresetName();
     // Tells of a stored impulse response that could not be loaded (once, in the alert).
     void showImpulseResponseFailure();
+    // Shows the active channel's impulse response in its menu, white while the processor
+    // has it in use and grey while it has not (before the processor has loaded the path,
+    // as the menu finds its file).
+    void showImpulseResponse();
+    // Shows `path` so when the processor's latest load was of it; false otherwise.
+    bool showLoadedImpulseResponse (const juce::String& path);
+    // Shows the response again once the processor has loaded the path the menu shows.
+    void followImpulseResponseLoads();
 
     TalvenSaltmeranPresetMenu& presetMenu() const noexcept;
     TalvenIrMenu& irMenu() const noexcept;
@@ -147,6 +157,8 @@ private:
     // The pads' strips stay decoded while the pads may show them.
     MicPadImages::Handle micPadStrips;
     std::array<std::unique_ptr<juce::Component>, editorWidgetCount> widgets;
+    // The processor's count of impulse-response loads when the response was last shown.
+    std::optional<std::uint32_t> shownIrLoads;
     std::unique_ptr<TalvenSplashScreen> aboutContainer_;
     std::unique_ptr<TalvenSaltmeranPresetBrowser> savePresetBrowser_;
     std::unique_ptr<TalvenSaltmeranOverwriteComponent> overwritePresetComponent_;

@@ -1,6 +1,6 @@
 // The editor's 50 ms refresh: the meters on every tick, the widgets when the processor
-// raised one of its change flags, the preset name's re-read after a load, and the word
-// of an impulse response that could not be loaded.
+// raised one of its change flags, the preset name's re-read after a load, the impulse
+// response's name after each load, and the word of one that could not be loaded.
 
 #include "editor/HollowmereSaltmeranAudioProcessorEditor.h"
 
@@ -28,8 +28,36 @@ void HollowmereSaltmeranAudioProcessorEditor::timerCallback()
     const auto taken = takeFlags();
     if (taken.any())
         refreshWidgets (taken);
+    followImpulseResponseLoads();
     refreshPresetName();
     showImpulseResponseFailure();
+}
+
+bool HollowmereSaltmeranAudioProcessorEditor::showLoadedImpulseResponse (const juce::String& path)
+{
+    // The count is read before the outcome: a load that lands meanwhile is shown on the
+    // next tick. An outcome of another path is one the processor has yet to replace with
+    // the load of this one.
+    shownIrLoads = processor.getImpulseResponseLoadCount();
+    const auto outcome = processor.getImpulseResponseOutcome();
+    if (outcome.path != path)
+        return false;
+    irMenu().setIrFile (path, outcome.problem == ImpulseResponseFile::Problem::none);
+    return true;
+}
+
+void HollowmereSaltmeranAudioProcessorEditor::showImpulseResponse()
+{
+    const auto path = processor.getIrPath();
+    if (! showLoadedImpulseResponse (path))
+        irMenu().setIrFile (path);
+}
+
+void HollowmereSaltmeranAudioProcessorEditor::followImpulseResponseLoads()
+{
+    // An atomic read on most ticks; the menu's folder is listed again only after a load.
+    if (shownIrLoads != processor.getImpulseResponseLoadCount())
+        showLoadedImpulseResponse (processor.getIrPath());
 }
 
 void HollowmereSaltmeranAudioProcessorEditor::showImpulseResponseFailure()
@@ -100,7 +128,7 @@ void HollowmereSaltmeranAudioProcessorEditor::refreshWidgets (const TakenFlags& 
     if (taken.irPath)
     {
         if (! skipIrPathUpdate)
-            irMenu().setIrFile (processor.getIrPath());
+            showImpulseResponse();
         skipIrPathUpdate = false;
     }
 

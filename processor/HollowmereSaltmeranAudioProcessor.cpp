@@ -123,6 +123,7 @@ HollowmereSaltmeranAudioProcessor::~HollowmereSaltmeranAudioProcessor()
 {
     // The timer must not rebuild anything while the members are destroyed.
     stopTimer();
+    std::lock_guard<std::mutex> timer (timerLock);
     std::lock_guard<std::mutex> rebuilding (rebuildLock);
 }
 
@@ -724,10 +725,11 @@ void HollowmereSaltmeranAudioProcessor::updateAmpModel (int type, int channel)
 }
 
 //==============================================================================
-void HollowmereSaltmeranAudioProcessor::reloadImpulseResponseIfNeeded (bool force)
+void HollowmereSaltmeranAudioProcessor::reloadImpulseResponseIfNeeded (bool force, const juce::String& changedFile)
 {
     const juce::String path = getIrPath();
     const bool resampleChanged = changed (autoResample);
+    ImpulseResponseFile::Signature seen;
     if (force || ! irPathHandled || path != handledIrPath || resampleChanged)
     {
         markApplied (autoResample);
@@ -737,27 +739,46 @@ void HollowmereSaltmeranAudioProcessor::reloadImpulseResponseIfNeeded (bool forc
         irPathHandled = true;
         // The user hears of a failure once per path: loading the same path again (a new
         // preparation, "autoResample") tells only of a different reason.
-        const auto problem = loadImpulseResponse (path);
-        noteImpulseResponseOutcome (path, problem, ! samePath || problem != previousProblem);
+        const auto problem = loadImpulseResponse (path, seen);
+        noteImpulseResponseOutcome (path, problem, seen, ! samePath || problem != previousProblem);
         return;
     }
 
-    // A path that failed is tried again, without a word, once its file has changed:
-    // put back, copied in full, or made readable.
-    const auto problem = irProblem.load();
-    if (problem != ImpulseResponseFile::Problem::none && ! ImpulseResponseFile::isProblemOfThePath (problem)
-        && ImpulseResponseFile::signatureOf (path) != irProblemSignature)
-        noteImpulseResponseOutcome (path, loadImpulseResponse (path), false);
+    // A path that failed is tried again, without a word, once the timer found its file
+    // changed: put back, copied in full, or made readable.
+    if (changedFile.isNotEmpty() && changedFile == path && irProblem.load() != ImpulseResponseFile::Problem::none)
+        noteImpulseResponseOutcome (path, loadImpulseResponse (path, seen), seen, false);
 }
 
-ImpulseResponseFile::Problem HollowmereSaltmeranAudioProcessor::loadImpulseResponse (const juce::String& path)
+juce::String HollowmereSaltmeranAudioProcessor::probeFailedImpulseResponse()
+{
+    const auto now = irRetry.now();
+    if (lastIrProbe.has_value() && now - *lastIrProbe < irRetry.interval)
+        return {};
+
+    ImpulseResponseOutcome failed;
+    ImpulseResponseFile::Signature before;
+    {
+        std::lock_guard<std::mutex> paths (pathLock);
+        failed = irOutcome;
+        before = irProblemSignature;
+    }
+    if (failed.problem == ImpulseResponseFile::Problem::none || ImpulseResponseFile::isProblemOfThePath (failed.problem))
+        return {};
+
+    lastIrProbe = now;
+    return irRetry.probe (failed.path) != before ? failed.path : juce::String();
+}
+
+ImpulseResponseFile::Problem HollowmereSaltmeranAudioProcessor::loadImpulseResponse (const juce::String& path,
+                                                                                     ImpulseResponseFile::Signature& seen)
 {
     // Block processing leaves the loader out while it is being reloaded, and for good
     // when it took no file: the program then sounds as with no response. A path that
     // cannot be used is remembered as handled like any other, so it is not tried again
     // until it or its file changes.
     irLoaded = false;
-    auto problem = ImpulseResponseFile::check (path);
+    auto problem = ImpulseResponseFile::check (path, seen);
     const bool loadable = path.isNotEmpty() && problem == ImpulseResponseFile::Problem::none;
 
     const char* utf8 = loadable ? path.toRawUTF8() : "";
@@ -778,17 +799,28 @@ ImpulseResponseFile::Problem HollowmereSaltmeranAudioProcessor::loadImpulseRespo
 }
 
 void HollowmereSaltmeranAudioProcessor::noteImpulseResponseOutcome (const juce::String& path,
-                                                                    ImpulseResponseFile::Problem problem, bool report)
+                                                                    ImpulseResponseFile::Problem problem,
+                                                                    const ImpulseResponseFile::Signature& seen, bool report)
 {
+    const bool failed = problem != ImpulseResponseFile::Problem::none;
     irProblem = problem;
-    irProblemSignature = problem != ImpulseResponseFile::Problem::none ? ImpulseResponseFile::signatureOf (path)
-                                                                       : ImpulseResponseFile::Signature {};
+    {
+        std::lock_guard<std::mutex> paths (pathLock);
+        irOutcome = { path, problem };
+        irProblemSignature = failed ? seen : ImpulseResponseFile::Signature {};
+        // A failure not shown yet is told with its latest reason.
+        if (! failed)
+            unreportedIrFailure.reset();
+        else if (report || (unreportedIrFailure.has_value() && unreportedIrFailure->path == path))
+            unreportedIrFailure = ImpulseResponseFailure { path, problem };
+    }
+    irLoadCount.fetch_add (1, std::memory_order_release);
+}
+
+HollowmereSaltmeranAudioProcessor::ImpulseResponseOutcome HollowmereSaltmeranAudioProcessor::getImpulseResponseOutcome() const
+{
     std::lock_guard<std::mutex> paths (pathLock);
-    // A failure not shown yet is told with its latest reason.
-    if (problem == ImpulseResponseFile::Problem::none)
-        unreportedIrFailure.reset();
-    else if (report || (unreportedIrFailure.has_value() && unreportedIrFailure->path == path))
-        unreportedIrFailure = ImpulseResponseFailure { path, problem };
+    return irOutcome;
 }
 
 std::optional<HollowmereSaltmeranAudioProcessor::ImpulseResponseFailure>
@@ -802,13 +834,18 @@ std::optional<HollowmereSaltmeranAudioProcessor::ImpulseResponseFailure>
 
 void HollowmereSaltmeranAudioProcessor::timerCallback()
 {
+    std::lock_guard<std::mutex> timer (timerLock);
+    // The file of a response that failed is looked at before rebuildLock is taken: a
+    // folder that does not answer then holds up this tick, not the host's preparation.
+    const auto changedFile = probeFailedImpulseResponse();
+
     std::lock_guard<std::mutex> rebuilding (rebuildLock);
 
     if (cabinetNeedsUpdate.exchange (false))
         if (currentValues[cabOn1].load() > 0.0f || currentValues[cabOn2].load() > 0.0f)
             cabinet.updateResponse();
 
-    reloadImpulseResponseIfNeeded (false);
+    reloadImpulseResponseIfNeeded (false, changedFile);
 }
 
 int HollowmereSaltmeranAudioProcessor::loadPresetFile (const juce::File& file)

@@ -23,7 +23,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -179,13 +181,16 @@ public:
     // parameter's current value, everything else is limited to 0..1.
     float sanitisedValue (int index, float value) const noexcept;
 
-    // A stored impulse-response path that could not be loaded. The path stays stored;
-    // the program plays as if it had none until the path changes or the file does.
-    struct ImpulseResponseFailure
+    // What the latest load of the active channel's stored impulse response came to: its
+    // path and why it gave no response (`none` when it is in use, and for no path).
+    struct ImpulseResponseOutcome
     {
         juce::String path;
         ImpulseResponseFile::Problem problem = ImpulseResponseFile::Problem::none;
     };
+    // A stored impulse-response path that could not be loaded. The path stays stored;
+    // the program plays as if it had none until the path changes or the file does.
+    using ImpulseResponseFailure = ImpulseResponseOutcome;
     // The latest such failure that no editor has shown yet, taken (cleared) by the
     // call; nothing when there is none or when a later load replaced it. Not for the
     // audio thread.
@@ -193,6 +198,24 @@ public:
     // Why the active channel's stored impulse response is not in use; `none` while it
     // is, and while there is none.
     ImpulseResponseFile::Problem getImpulseResponseProblem() const noexcept { return irProblem.load(); }
+    // The latest load's outcome, and how many loads there have been (a cheap look for
+    // whether the outcome may have changed). Not for the audio thread.
+    ImpulseResponseOutcome getImpulseResponseOutcome() const;
+    std::uint32_t getImpulseResponseLoadCount() const noexcept { return irLoadCount.load (std::memory_order_acquire); }
+
+    // How the timer looks again at the file of a stored response that failed, to load it
+    // once it is put back, copied in full or made readable: at most once per `interval`
+    // by the clock `now`, through `probe`, and outside rebuildLock, so that a file on a
+    // folder that does not answer holds up neither prepareToPlay nor releaseResources.
+    // Message thread; tests replace the clock and the probe before the timer runs.
+    struct ImpulseResponseRetry
+    {
+        using Clock = std::chrono::steady_clock;
+        Clock::duration interval = std::chrono::seconds (1);
+        std::function<Clock::time_point()> now = [] { return Clock::now(); };
+        std::function<ImpulseResponseFile::Signature (const juce::String&)> probe = ImpulseResponseFile::signatureOf;
+    };
+    ImpulseResponseRetry irRetry;
 
     const std::vector<float>& getWorkBuffer (int index) const { return workBuffers[index]; }
 
@@ -357,14 +380,20 @@ private:
     void downsample (AntiAliasFilter& filter, float* left, float* right, int numSamples, bool stereo) noexcept;
 
     // Loads the active channel's impulse response when its path or "autoResample"
-    // changed since the last load, or when the file of a path that failed changed.
-    // Caller holds rebuildLock.
-    void reloadImpulseResponseIfNeeded (bool force);
+    // changed since the last load, or, given `changedFile`, the path that failed whose
+    // file the timer found changed. Caller holds rebuildLock.
+    void reloadImpulseResponseIfNeeded (bool force, const juce::String& changedFile = {});
+    // The timer's look at the file of the path that failed (irRetry), without any lock
+    // held: the path when its file changed since the failure, else empty. Message thread.
+    juce::String probeFailedImpulseResponse();
     // Hands `path` to the loader and returns why it gave no response; block processing
-    // runs the loader only when it took the file. Caller holds rebuildLock.
-    ImpulseResponseFile::Problem loadImpulseResponse (const juce::String& path);
-    // Records the outcome of a load; a failure is kept for the editor when `report`.
-    void noteImpulseResponseOutcome (const juce::String& path, ImpulseResponseFile::Problem problem, bool report);
+    // runs the loader only when it took the file. `seen` is the file's signature as the
+    // check found it. Caller holds rebuildLock.
+    ImpulseResponseFile::Problem loadImpulseResponse (const juce::String& path, ImpulseResponseFile::Signature& seen);
+    // Records the outcome of a load (with the signature of a file that failed); a failure
+    // is kept for the editor when `report`.
+    void noteImpulseResponseOutcome (const juce::String& path, ImpulseResponseFile::Problem problem,
+                                     const ImpulseResponseFile::Signature& seen, bool report);
 
     // Scratch of the amplifier stage, allocated with the processor and never resized:
     // 0 and 1 hold workBufferLength samples, 2 and 3 twice that.
@@ -375,12 +404,18 @@ private:
     juce::String handledIrPath; // last path handed to the loader (or refused); under rebuildLock
     bool irPathHandled = false;
     std::atomic<ImpulseResponseFile::Problem> irProblem { ImpulseResponseFile::Problem::none };
-    ImpulseResponseFile::Signature irProblemSignature; // the failed file as it was; under rebuildLock
+    ImpulseResponseOutcome irOutcome;                   // under pathLock
+    ImpulseResponseFile::Signature irProblemSignature; // the failed file as it was; under pathLock
+    std::atomic<std::uint32_t> irLoadCount { 0 };       // raised after irOutcome is written
+    std::optional<ImpulseResponseRetry::Clock::time_point> lastIrProbe; // message thread
     std::optional<ImpulseResponseFailure> unreportedIrFailure; // under pathLock
     juce::File presetsFolder; // under pathLock
 
     std::mutex rebuildLock;
     mutable std::mutex pathLock;
+    // Held through the whole timer callback (rebuildLock only for its rebuilds), so that
+    // the destructor waits for a callback in progress; the host's entry points never take it.
+    std::mutex timerLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HollowmereSaltmeranAudioProcessor)
 };

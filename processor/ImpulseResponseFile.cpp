@@ -38,10 +38,30 @@ const char* reasonFor (Problem problem) noexcept
     }
     return "";
 }
+
+Signature signatureFrom (const struct stat& info) noexcept
+{
+    Signature signature;
+    signature.exists = true;
+    signature.device = static_cast<std::uint64_t> (info.st_dev);
+    signature.inode = static_cast<std::uint64_t> (info.st_ino);
+    signature.size = static_cast<std::int64_t> (info.st_size);
+    signature.modifiedSeconds = static_cast<std::int64_t> (info.st_mtim.tv_sec);
+    signature.modifiedNanoseconds = static_cast<std::int64_t> (info.st_mtim.tv_nsec);
+    signature.mode = static_cast<std::uint32_t> (info.st_mode);
+    return signature;
+}
 } // namespace
 
 Problem check (const juce::String& path)
 {
+    Signature seen;
+    return check (path, seen);
+}
+
+Problem check (const juce::String& path, Signature& seen)
+{
+    seen = {};
     if (path.isEmpty())
         return Problem::none;
     if (! path.startsWithChar ('/'))
@@ -55,6 +75,7 @@ Problem check (const juce::String& path)
     struct stat info {};
     if (::stat (utf8, &info) != 0)
         return errno == EACCES ? Problem::unreadable : Problem::missing;
+    seen = signatureFrom (info);
     if (! S_ISREG (info.st_mode))
         return Problem::notAFile;
     if (info.st_size <= 0)
@@ -88,18 +109,10 @@ bool Signature::operator== (const Signature& other) const noexcept
 
 Signature signatureOf (const juce::String& path)
 {
-    Signature signature;
     struct stat info {};
     if (! path.startsWithChar ('/') || ::stat (path.toRawUTF8(), &info) != 0)
-        return signature;
-    signature.exists = true;
-    signature.device = static_cast<std::uint64_t> (info.st_dev);
-    signature.inode = static_cast<std::uint64_t> (info.st_ino);
-    signature.size = static_cast<std::int64_t> (info.st_size);
-    signature.modifiedSeconds = static_cast<std::int64_t> (info.st_mtim.tv_sec);
-    signature.modifiedNanoseconds = static_cast<std::int64_t> (info.st_mtim.tv_nsec);
-    signature.mode = static_cast<std::uint32_t> (info.st_mode);
-    return signature;
+        return {};
+    return signatureFrom (info);
 }
 
 bool isProblemOfThePath (Problem problem) noexcept

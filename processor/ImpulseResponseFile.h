@@ -36,10 +36,6 @@ constexpr int maxPathBytes = IRLoader2::maxPathBytes;
 // Largest file handed to the loader.
 constexpr std::int64_t maxFileBytes = 64 * 1024 * 1024;
 
-// What stands in the way of loading `path`, short of reading its samples; `none` for a
-// full path of at most maxPathBytes naming a regular, readable file of 1 byte up to
-// maxFileBytes. An empty path is `none` too: it names no response at all.
-Problem check (const juce::String& path);
 
 // The same, and then the WAV header walk of `header` (the file's format, sample size and
 // length; no samples are read): `unsupported` when the reader refuses the file. A path
@@ -62,6 +58,14 @@ struct Signature
     bool operator!= (const Signature& other) const noexcept { return ! (*this == other); }
 };
 Signature signatureOf (const juce::String& path);
+
+// What stands in the way of loading `path`, short of reading its samples; `none` for a
+// full path of at most maxPathBytes naming a regular, readable file of 1 byte up to
+// maxFileBytes. An empty path is `none` too: it names no response at all.
+Problem check (const juce::String& path);
+// The same, also telling the file's signature as the check found it (the one file-system
+// look serves both): a later change of the file is measured against it.
+Problem check (const juce::String& path, Signature& seen);
 
 // True for the problems that lie in the path itself, which no change of the file mends.
 bool isProblemOfThePath (Problem problem) noexcept;

@@ -3,13 +3,17 @@
 #include "editor/EditorTestSupport.h"
 
 #include "editor/controls/Talven2StateButton.h"
+#include "editor/dialogs/TalvenAlertComponent.h"
+#include "editor/dialogs/TalvenSaltmeranIrBrowser.h"
 #include "editor/controls/TalvenImage.h"
 #include "editor/controls/TalvenMicSlider.h"
 #include "editor/menus/ComboBoxCustom.h"
 #include "editor/menus/TalvenIrMenu.h"
 #include "editor/menus/TalvenSaltmeranPresetMenu.h"
+#include "effects/convolution/WavTestFiles.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -224,6 +228,101 @@ TEST_F (EditorRefresh, TheEditorsOwnImpulseResponseChangeLeavesTheMenuTextAlone)
     reference.setIrFile ("/somewhere/else/other.wav");
     EXPECT_EQ (menu.getText(), reference.getText());
     EXPECT_NE (menu.getText(), shown);
+}
+
+// The response's name is white while the response is in use and grey while it is not,
+// whatever brought the change. A preset holds a response; its file is moved away; the
+// preset is chosen (after another one: choosing a preset while its own response plays
+// loads nothing anew), which tells of the file and plays without it; the file is put back
+// and the same preset chosen again, which loads nothing (the menu already shows it), but
+// the processor's look at the file loads it. The response stays in use when its file
+// goes while it plays, and is dropped when the host prepares the processor anew.
+TEST_F (EditorRefresh, TheResponseNameIsWhiteExactlyWhileTheResponseIsInUse)
+{
+    // The processor's looks at a failed file follow this clock, moved by the ticks.
+    HollowmereSaltmeranAudioProcessor::ImpulseResponseRetry::Clock::time_point now {};
+    Refresh f;
+    auto& p = f.processor;
+    p.irRetry.now = [&now] { return now; };
+    // 50 ms: the processor's timer, then the editor's.
+    const auto tick = [&] {
+        now += std::chrono::milliseconds (50);
+        p.timerCallback();
+        f.tick();
+    };
+    auto& irMenu = f.get<TalvenIrMenu> (W::irMenu);
+    auto& presetMenu = f.get<TalvenSaltmeranPresetMenu> (W::presetMenu);
+    const juce::Colour white (TalvenIrMenu::presentTextColour), grey (TalvenIrMenu::missingTextColour);
+    const auto expectName = [&irMenu] (juce::Colour colour, const char* step) {
+        EXPECT_EQ (irMenu.getText(), "Cab") << step;
+        EXPECT_EQ (irMenu.findColour (juce::Label::textColourId), colour) << step;
+    };
+
+    TemporaryFolder responses;
+    const auto wav = responses.get().getChildFile ("Cab.wav");
+    const auto away = responses.get().getChildFile ("Elsewhere").getChildFile ("Cab.wav");
+    ASSERT_TRUE (away.getParentDirectory().createDirectory());
+    wavtest::WavFormat format;
+    format.audioFormat = 3;
+    format.bits = 32;
+    const auto bytes = wavtest::wavFile (format, wavtest::floatSamples (std::vector<float> (256, 0.25f)));
+    ASSERT_TRUE (wav.replaceWithData (bytes.data(), bytes.size()));
+
+    // The response, loaded with the dialog.
+    f.editor->buttonClicked (&f.get<juce::Button> (W::irLoadButton));
+    auto& dialog = f.editor->irBrowser();
+    dialog.fileBrowser->setRoot (wav.getParentDirectory());
+    dialog.fileBrowser->setFileName (wav.getFileName());
+    dialog.okClicked();
+    tick();
+    ASSERT_TRUE (p.irLoaded.load());
+    expectName (white, "loaded");
+
+    // Saved as a preset, and a preset without a response beside it.
+    const auto withCab = f.presets.get().getChildFile ("With Cab.tsp");
+    ASSERT_TRUE (p.savePreset (withCab));
+    const auto without = f.presets.get().getChildFile ("Without.tsp");
+    {
+        HollowmereSaltmeranAudioProcessor other;
+        ASSERT_TRUE (other.savePreset (without));
+    }
+    const auto choose = [&] (const juce::File& preset) {
+        presetMenu.rescan();
+        for (int id = 1; id < presetMenu.getEntryCounter(); ++id)
+            if (presetMenu.getPath (id - 1) == preset.getFullPathName())
+                presetMenu.handleMenuResult (id);
+        tick();
+    };
+
+    // Moved away while it plays: still in use.
+    ASSERT_TRUE (wav.moveFileTo (away));
+    tick();
+    EXPECT_TRUE (p.irLoaded.load());
+    expectName (white, "moved away while in use");
+
+    choose (without);
+    choose (withCab);
+    EXPECT_FALSE (p.irLoaded.load());
+    EXPECT_TRUE (f.editor->alert().isVisible());
+    f.editor->alert().okClicked();
+    expectName (grey, "chosen while the file is away");
+
+    // Put back, the preset chosen again: the response plays within a second.
+    ASSERT_TRUE (away.moveFileTo (wav));
+    choose (withCab);
+    for (int i = 0; i < 20 && ! p.irLoaded.load(); ++i)
+        tick();
+    ASSERT_TRUE (p.irLoaded.load());
+    tick();
+    expectName (white, "back, and chosen again");
+
+    // Gone again, and dropped when the host prepares anew.
+    ASSERT_TRUE (wav.moveFileTo (away));
+    p.prepareToPlay (48000.0, 256);
+    tick();
+    EXPECT_FALSE (p.irLoaded.load());
+    expectName (grey, "dropped");
+    p.releaseResources();
 }
 
 TEST_F (EditorRefresh, AHostChangeMarksThePresetModifiedOnce)

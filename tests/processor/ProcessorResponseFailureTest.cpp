@@ -7,13 +7,16 @@
 #include "editor/dialogs/TalvenAlertComponent.h"
 #include "effects/convolution/WavTestFiles.h"
 #include "processor/PresetTestSupport.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -82,6 +85,54 @@ void runTimer (Processor& p)
     const ScopedOrdinaryUser user;
     p.timerCallback();
 }
+
+// The processor's look at the file of a path that failed, taken over: its clock is the
+// test's, each look is recorded (at the clock's time), and a look can be held inside,
+// as a folder that does not answer would hold it.
+class RetrySeam
+{
+public:
+    using Clock = Processor::ImpulseResponseRetry::Clock;
+    static constexpr auto timerTick = std::chrono::milliseconds (50);
+
+    explicit RetrySeam (Processor& processor)
+        : p (processor)
+    {
+        p.irRetry.now = [this] { return now; };
+        p.irRetry.probe = [this] (const juce::String& path) {
+            looks.push_back (now);
+            inside = true;
+            while (held.load())
+                std::this_thread::yield();
+            inside = false;
+            return ImpulseResponseFile::signatureOf (path);
+        };
+    }
+
+    Clock::duration interval() const { return p.irRetry.interval; }
+
+    // The looks' times and the gaps between them, in milliseconds.
+    static long long ms (Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds> (d).count(); }
+
+    // One timer tick, 50 ms after the last.
+    void tick()
+    {
+        now += timerTick;
+        runTimer (p);
+    }
+
+    // One timer tick a whole interval after the last: the file is looked at again.
+    void tickAfterAnInterval()
+    {
+        now += interval();
+        runTimer (p);
+    }
+
+    Processor& p;
+    Clock::time_point now {};
+    std::vector<Clock::time_point> looks;
+    std::atomic<bool> held { false }, inside { false };
+};
 
 // The files and paths of the cases, in one temporary folder (readable by all).
 struct Files
@@ -335,13 +386,14 @@ TEST (ProcessorResponseFailure, EachFailingPathIsToldOnce)
     EXPECT_FALSE (p->takeImpulseResponseFailure().has_value());
 }
 
-// When the file comes back (or is mended), it loads at the next tick without a word.
+// When the file comes back (or is mended), it loads at the next look at it, without a word.
 TEST (ProcessorResponseFailure, TheResponseLoadsWhenItsFileComesBack)
 {
     Files files;
     const auto path = files.folder.file ("comes back.wav");
     auto p = makePrepared (sampleRate, blockSize);
     auto without = makePrepared (sampleRate, blockSize);
+    RetrySeam retry (*p);
     p->setIrPath (juce::String (path));
     runTimer (*p);
     EXPECT_EQ (p->getImpulseResponseProblem(), Problem::missing);
@@ -349,25 +401,25 @@ TEST (ProcessorResponseFailure, TheResponseLoadsWhenItsFileComesBack)
     // A broken copy first: still without a response. The failure not shown yet names
     // the latest reason; one already shown is not told again.
     wavtest::writeFile (path, wavtest::Bytes (100, 0));
-    runTimer (*p);
+    retry.tickAfterAnInterval();
     EXPECT_FALSE (p->irLoaded.load());
     EXPECT_EQ (p->getImpulseResponseProblem(), Problem::unsupported);
     const auto failure = p->takeImpulseResponseFailure();
     ASSERT_TRUE (failure.has_value());
     EXPECT_EQ (failure->problem, Problem::unsupported);
     wavtest::writeFile (path, wavtest::Bytes (200, 0));
-    runTimer (*p);
+    retry.tickAfterAnInterval();
     EXPECT_FALSE (p->takeImpulseResponseFailure().has_value());
     // The loader is left out of block processing now; taking its waiting (silent)
     // response over by hand shows whether the next tick reads the file again.
     std::vector<float> silence (64, 0.0f);
     p->irLoader.processMono (silence.data(), 64);
-    runTimer (*p);
+    retry.tickAfterAnInterval();
     EXPECT_FALSE (p->irLoader.handOver.isReady()); // unchanged file: not read again
 
     // The real file.
     wavtest::writeFile (path, responseFile (3, 32));
-    runTimer (*p);
+    retry.tickAfterAnInterval();
     EXPECT_TRUE (p->irLoaded.load());
     EXPECT_EQ (p->getImpulseResponseProblem(), Problem::none);
     EXPECT_FALSE (p->takeImpulseResponseFailure().has_value());
@@ -381,11 +433,125 @@ TEST (ProcessorResponseFailure, AnUnreadableFileLoadsOnceReadable)
     auto p = makePrepared (sampleRate, blockSize);
     if (! ScopedOrdinaryUser::canDrop())
         GTEST_SKIP() << "file permissions do not bind this user";
+    RetrySeam retry (*p);
     p->setIrPath (juce::String (files.unreadable));
     runTimer (*p);
     EXPECT_EQ (p->getImpulseResponseProblem(), Problem::unreadable);
     ::chmod (files.unreadable.c_str(), 0644);
-    runTimer (*p);
+    retry.tickAfterAnInterval();
     EXPECT_TRUE (p->irLoaded.load());
+}
+
+// However often the timer ticks, the file of a path that failed is looked at no more
+// than once per interval (a second), and again within the next; when it comes back it
+// loads within one interval. A response in use is not looked at.
+TEST (ProcessorResponseFailure, AFailedFileIsLookedAtOncePerInterval)
+{
+    Files files;
+    const auto path = files.folder.file ("comes back.wav");
+    auto p = makePrepared (sampleRate, blockSize);
+    RetrySeam retry (*p);
+    p->setIrPath (juce::String (path));
+    runTimer (*p);
+    ASSERT_EQ (p->getImpulseResponseProblem(), Problem::missing);
+
+    const auto interval = RetrySeam::ms (retry.interval());
+    const auto tick = RetrySeam::ms (RetrySeam::timerTick);
+    const auto start = retry.now;
+    for (int i = 0; i < 200; ++i)
+        retry.tick();
+    ASSERT_FALSE (retry.looks.empty());
+    EXPECT_LE (RetrySeam::ms (retry.looks.front() - start), interval);
+    for (size_t k = 1; k < retry.looks.size(); ++k)
+    {
+        const auto gap = RetrySeam::ms (retry.looks[k] - retry.looks[k - 1]);
+        ASSERT_GE (gap, interval) << "look " << k;
+        ASSERT_LE (gap, interval + tick) << "look " << k;
+    }
+    EXPECT_LT (RetrySeam::ms (retry.now - retry.looks.back()), interval);
+    EXPECT_FALSE (p->irLoaded.load());
+
+    wavtest::writeFile (path, responseFile (3, 32));
+    const auto back = retry.now;
+    while (! p->irLoaded.load() && RetrySeam::ms (retry.now - back) <= interval)
+        retry.tick();
+    EXPECT_TRUE (p->irLoaded.load());
+    EXPECT_EQ (p->getImpulseResponseProblem(), Problem::none);
+
+    const auto looksBefore = retry.looks.size();
+    for (int i = 0; i < 100; ++i)
+        retry.tick();
+    EXPECT_EQ (retry.looks.size(), looksBefore);
+}
+
+// Only a file that failed is looked at: not a response in use, not an empty path, not
+// a path that cannot be used here whatever its file.
+TEST (ProcessorResponseFailure, NothingElseIsLookedAt)
+{
+    Files files;
+    const juce::String paths[] { juce::String (files.good), {}, "C:\\Impulses\\Cab 4x12.wav",
+                                 juce::String (files.folder.file (std::string (300, 'x') + ".wav")) };
+    for (const auto& path : paths)
+    {
+        auto p = makePrepared (sampleRate, blockSize);
+        RetrySeam retry (*p);
+        p->setIrPath (path);
+        for (int i = 0; i < 100; ++i)
+            retry.tick();
+        EXPECT_TRUE (retry.looks.empty()) << path;
+    }
+}
+
+// A new path from a preset, the host's state or a program loads at the next tick, however
+// recently the file of the path before was looked at.
+TEST (ProcessorResponseFailure, ANewPathLoadsAtOnceWhateverTheLastLook)
+{
+    Files files;
+    TemporaryFolder presets;
+    for (const auto route : routes)
+    {
+        SCOPED_TRACE (routeName (route));
+        auto p = preparedWithPresets (presets);
+        RetrySeam retry (*p);
+        reach (*p, route, juce::String (files.folder.file ("moved away.wav")), presets);
+        retry.tick();
+        ASSERT_EQ (retry.looks.size(), 1u);
+        reach (*p, route, juce::String (files.good), presets); // no time has passed
+        EXPECT_TRUE (p->irLoaded.load());
+        EXPECT_EQ (p->getImpulseResponseProblem(), Problem::none);
+    }
+}
+
+// The look at a failed file is made without the lock that prepareToPlay and
+// releaseResources take: while it hangs (a network folder that does not answer), the
+// host switches the processor off and on.
+TEST (ProcessorResponseFailure, TheHostIsNotHeldUpWhileAFailedFileIsLookedAt)
+{
+    Files files;
+    auto p = makePrepared (sampleRate, blockSize);
+    RetrySeam retry (*p);
+    p->setIrPath (juce::String (files.folder.file ("on a folder that hangs.wav")));
+    runTimer (*p);
+    ASSERT_EQ (p->getImpulseResponseProblem(), Problem::missing);
+
+    retry.now += retry.interval();
+    retry.held = true;
+    std::thread message ([&] { p->timerCallback(); });
+    EXPECT_TRUE (testwait::waitUntil ([&] { return retry.inside.load(); })) << "the timer did not look at the file";
+
+    std::atomic<bool> switched { false };
+    std::thread host ([&] {
+        p->releaseResources();
+        p->prepareToPlay (sampleRate, blockSize);
+        switched = true;
+    });
+    EXPECT_TRUE (testwait::waitUntil ([&] { return switched.load(); })) << "the host waited for the look at the file";
+    EXPECT_TRUE (retry.inside.load());
+
+    retry.held = false;
+    host.join();
+    message.join();
+    EXPECT_TRUE (p->isPrepared());
+    EXPECT_EQ (retry.looks.size(), 1u);
 }
 } // namespace
