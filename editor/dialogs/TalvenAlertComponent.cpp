@@ -91,6 +91,17 @@ void TalvenAlertComponent::cancelClicked()
     hide();
 }
 
+bool TalvenAlertComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+    if (cancelButton->isVisible())
+        cancelClicked();
+    else
+        okClicked();
+    return true;
+}
+
 void TalvenAlertComponent::setNestedModal (int value)
 {
     nestedModal = value;

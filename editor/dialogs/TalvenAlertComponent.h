@@ -40,6 +40,10 @@ public:
     void buttonClicked (juce::Button* button) override;
     void buttonStateChanged (juce::Button*) override {}
 
+    // Escape clicks CANCEL, or OK when OK is the only button (it then only closes the
+    // box). Other keys, Return included, are left to the focused button and the owner.
+    bool keyPressed (const juce::KeyPress& key) override;
+
     juce::String getMessage() const { return messageLabel->getText(); }
 
     juce::Image backgroundImage;

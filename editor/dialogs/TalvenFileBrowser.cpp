@@ -89,7 +89,10 @@ void TalvenFileBrowser::buildComponents (int browserFlags)
     folderBox = findChild<juce::ComboBox> (*fileBrowser);
     jassert (nameBox != nullptr && folderBox != nullptr);
     if (nameBox != nullptr)
+    {
         nameBox->onReturnKey = [this] { nameEntered(); };
+        nameBox->onEscapeKey = [this] { cancelFromKeyboard(); };
+    }
     if (folderBox != nullptr)
         folderBox->onChange = [this, frameworkChange = folderBox->onChange] {
             if (isAbsoluteFolderText (folderBox->getText().trim().unquoted()))
@@ -178,6 +181,21 @@ void TalvenFileBrowser::okClicked()
 void TalvenFileBrowser::cancelClicked()
 {
     hide();
+}
+
+bool TalvenFileBrowser::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+    cancelFromKeyboard();
+    return true;
+}
+
+void TalvenFileBrowser::cancelFromKeyboard()
+{
+    // The name box's Escape arrives later, when a box may have come up above the dialog.
+    if (isVisible() && ! isCurrentlyBlockedByAnotherModalComponent())
+        cancelClicked();
 }
 
 void TalvenFileBrowser::newFolderClicked()

@@ -18,6 +18,9 @@
 // takes "~name" for a user's home folder and leaves a relative path where there is no
 // such user: the dialog reads the name box itself (chosenFile), handles its Return key,
 // and lets the folder box act only on absolute paths ("/...", "~" and "~/...").
+//
+// Escape clicks CANCEL wherever the keyboard focus is in the dialog; a box shown above
+// the dialog (new folder, question, message) takes Escape for itself and closes alone.
 class TalvenFileBrowser : public juce::Component,
                           public juce::Button::Listener,
                           public juce::TextEditor::Listener,
@@ -79,6 +82,11 @@ public:
     // Every 200 ms while shown: whether OK can be clicked.
     void timerCallback() override;
 
+    // Escape from the dialog or from a child that passes it on (list, folder box,
+    // buttons) clicks CANCEL; the name box, which keeps Escape, clicks it through its
+    // own Escape callback.
+    bool keyPressed (const juce::KeyPress& key) override;
+
     // The file the name box stands for, seen from the browser's folder: typed names are
     // joined onto the folder as they are (MenuPaths::typedFile), never read as paths of
     // their own. The browser's folder when the box is empty; juce::File() when the
@@ -114,5 +122,8 @@ protected:
     void layoutForEditor (juce::Component& messageBox);
 
 private:
+    // CANCEL for the Escape key, while the dialog is up with no box of its own above it.
+    void cancelFromKeyboard();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TalvenFileBrowser)
 };

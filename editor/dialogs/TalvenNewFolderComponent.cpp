@@ -107,6 +107,14 @@ void TalvenNewFolderComponent::textEditorEscapeKeyPressed (juce::TextEditor&)
     cancelButton->triggerClick();
 }
 
+bool TalvenNewFolderComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+    hide();
+    return true;
+}
+
 void TalvenNewFolderComponent::timerCallback()
 {
     DialogButtons::setAvailable (*okButton, folderNameFrom (textEditor->getText()).isNotEmpty());

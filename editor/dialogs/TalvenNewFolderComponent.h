@@ -39,6 +39,9 @@ public:
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
     void textEditorTextChanged (juce::TextEditor&) override {}
     void textEditorFocusLost (juce::TextEditor&) override {}
+    // Escape with the focus elsewhere in the box (its buttons, the box itself) cancels
+    // as well; it never reaches the dialog beneath.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     // Every 200 ms while shown: OK is available while the name field holds a name.
     void timerCallback() override;

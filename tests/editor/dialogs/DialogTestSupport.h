@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers for the dialog tests: a parent for the dialogs, modal-state queries,
-// temporary folders and small files.
+// Helpers for the dialog tests: a parent for the dialogs (in a headless window when
+// keys are sent), modal-state queries, temporary folders and small files.
 
 #include "editor/controls/ControlTestSupport.h"
 #include "processor/PresetTestSupport.h"
@@ -16,9 +16,48 @@ using ControlTest::deliverMessages;
 using ControlTest::keepRendering;
 using ControlTest::render;
 
+// A window without a window system, always focused: the framework's keyboard focus and
+// its key routing (ComponentPeer::handleKeyPress: the focused component, or the modal
+// one when that is blocked, then up through the parents) work as on the screen.
+class HeadlessPeer : public juce::ComponentPeer
+{
+public:
+    using juce::ComponentPeer::ComponentPeer;
+
+    void* getNativeHandle() const override { return nullptr; }
+    void setVisible (bool) override {}
+    void setTitle (const juce::String&) override {}
+    void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
+    juce::Rectangle<int> getBounds() const override { return bounds; }
+    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
+    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
+    void setMinimised (bool) override {}
+    bool isMinimised() const override { return false; }
+    void setFullScreen (bool) override {}
+    bool isFullScreen() const override { return false; }
+    void setIcon (const juce::Image&) override {}
+    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
+    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+    juce::BorderSize<int> getFrameSize() const override { return {}; }
+    bool setAlwaysOnTop (bool) override { return false; }
+    void toFront (bool) override {}
+    void toBehind (juce::ComponentPeer*) override {}
+    bool isFocused() const override { return true; }
+    void grabFocus() override {}
+    void repaint (const juce::Rectangle<int>&) override {}
+    void performAnyPendingRepaintsNow() override {}
+    void setAlpha (float) override {}
+    juce::StringArray getAvailableRenderingEngines() override { return { "Software" }; }
+    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+
+private:
+    juce::Rectangle<int> bounds;
+};
+
 // The editor's stand-in: a visible 650 x 500 component that owns the dialogs under test.
-// It is not put on the desktop: the framework's modal stack works the same headless
-// (a component leaves it when it stops showing, and one that never showed never stops).
+// It is not put on the desktop unless a test sends keys: the framework's modal stack
+// works the same headless (a component leaves it when it stops showing, and one that
+// never showed never stops).
 class Host : public juce::Component
 {
 public:
@@ -28,6 +67,19 @@ public:
         setVisible (true);
     }
     ~Host() override { deleteAllChildren(); }
+
+    // Puts the host in a headless window (HeadlessPeer), so that it takes keys.
+    void openWindow() { addToDesktop (0); }
+
+    // A key as the window system hands it to the window; whether a component used it.
+    bool pressKey (const juce::KeyPress& key)
+    {
+        auto* window = getPeer();
+        EXPECT_NE (window, nullptr) << "the host has no window (openWindow)";
+        return window != nullptr && window->handleKeyPress (key);
+    }
+
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new HeadlessPeer (*this, styleFlags); }
 
     // Takes ownership of `child` (a hidden child, as the editor adds its dialogs).
     template <typename ComponentType>
