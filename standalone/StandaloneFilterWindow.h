@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/X11QueuedEvents.h"
 #include "standalone/FixedSizeConstrainer.h"
 #include "standalone/FixedWindowSizeHints.h"
 #include "standalone/StandalonePluginHolder.h"
@@ -68,6 +69,9 @@ private:
     FixedSizeConstrainer fixedSize;
     std::unique_ptr<FixedWindowSizeHints> fixedSizeHints;
     std::unique_ptr<StandalonePluginHolder> pluginHolder;
+    // The window has the native title bar: the window manager's repeated configures of
+    // it would close its menus and the editor's lists as soon as they open.
+    X11RepeatedConfigureFilter repeatedConfigures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)
 };

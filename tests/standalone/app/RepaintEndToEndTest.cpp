@@ -2,7 +2,8 @@
 // test's own): where a menu closes or a dialog shrinks, the window below paints itself
 // again at once, without waiting for the mouse to move. After each step the test takes
 // pictures of the screen, without moving the pointer, and compares the area that was
-// covered with the editor's own rendering before it was covered.
+// covered with the editor's own rendering before it was covered. And a list or menu
+// that a short tap opens stays open, however long the pointer rested before.
 #include "processor/PresetTestSupport.h"
 #include "standalone/HollowmereSaltmeranApplication.h"
 #include "standalone/StandaloneFilterWindow.h"
@@ -18,6 +19,8 @@
 #include <optional>
 #include <set>
 #include <thread>
+
+#include <X11/Xlib.h> // after the others: its macros (None, Bool) clash with their names
 
 namespace
 {
@@ -272,5 +275,105 @@ TEST_F (RepaintEndToEndTest, AShrunkDialogLeavesNoPictureOnTheEditor)
     ASSERT_GT (uncovered.height, 0);
     EXPECT_EQ (waitUntilRepainted (reference, uncovered), 0)
         << "the dialog's old picture stayed on the editor (" << pictureFile << ")";
+}
+
+// The pop-up windows (override-redirect) that are shown and closed on a display, as its
+// root window reports them to a connection of the watcher's own, from its making on.
+class PopupWatch
+{
+public:
+    explicit PopupWatch (const std::string& displayName) : display (XOpenDisplay (displayName.c_str()))
+    {
+        if (display != nullptr)
+        {
+            XSelectInput (display, DefaultRootWindow (display), SubstructureNotifyMask);
+            XSync (display, False);
+        }
+    }
+
+    ~PopupWatch()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    PopupWatch (const PopupWatch&) = delete;
+    PopupWatch& operator= (const PopupWatch&) = delete;
+
+    bool isWatching() const noexcept { return display != nullptr; }
+
+    // Takes what the root window has reported so far.
+    void update()
+    {
+        XSync (display, False);
+        while (XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+            if (event.type == MapNotify && event.xmap.override_redirect)
+                shown.insert (event.xmap.window);
+            else if (event.type == UnmapNotify && shown.count (event.xunmap.window) != 0)
+                closed.insert (event.xunmap.window);
+        }
+    }
+
+    std::set<Window> shown, closed;
+
+private:
+    Display* display = nullptr;
+};
+
+// A short tap on a drop-down list of the editor or on the menu bar, after the pointer
+// has rested on it for a while: a touchpad's tap, about 120 ms from press to release.
+struct TapCase
+{
+    const char* what;
+    int x, y; // in the editor's area; negative y is the menu bar above it
+    std::chrono::milliseconds rest;
+};
+
+void PrintTo (const TapCase& c, std::ostream* out)
+{
+    *out << c.what << " after " << c.rest.count() << " ms";
+}
+
+// The window manager answers a press on a window that has been left alone for a few
+// seconds with a repeat of the window's configure; the pop-up the press has just opened
+// stays open through it. After a rest of a second it sends none (the control).
+TEST_F (RepaintEndToEndTest, AListATapOpensAfterARestStaysOpen)
+{
+    const auto editor = startAndShowEditor();
+    ASSERT_TRUE (editor.has_value()) << "the editor did not show";
+    const TapCase cases[] {
+        { "the second cabinet's list", 480, 169, 3500ms },
+        { "the menu bar's Preference menu", 30, -menuBarHeight() / 2, 3500ms },
+        { "the second cabinet's list", 480, 169, 1000ms },
+    };
+    constexpr int tapsPerCase = 4; // the lists closed at about two taps of three
+    for (const auto& tap : cases)
+        for (int i = 0; i < tapsPerCase; ++i)
+        {
+            SCOPED_TRACE (::testing::PrintToString (tap) + ", tap " + std::to_string (i + 1));
+            desktop->moveTo (editor->x + tap.x, editor->y + tap.y);
+            std::this_thread::sleep_for (tap.rest);
+            PopupWatch popups (desktop->displayName());
+            ASSERT_TRUE (popups.isWatching());
+            desktop->press(); // with a 60 ms pause after it
+            std::this_thread::sleep_for (60ms);
+            desktop->release();
+            // A list closed by the window manager's configure goes within a few tens of
+            // milliseconds; half a second after the release it has long gone.
+            std::this_thread::sleep_for (500ms);
+            popups.update();
+            EXPECT_EQ (popups.shown.size(), 1u) << "the tap opened no list, or more than one";
+            EXPECT_TRUE (popups.closed.empty()) << "the list that opened closed again";
+
+            // Closed with a click beside the window, before the next rest.
+            desktop->click (5, 5);
+            ASSERT_TRUE (testwait::waitUntil ([&] {
+                popups.update();
+                return popups.closed.size() == popups.shown.size();
+            })) << "the list did not close";
+        }
 }
 } // namespace
