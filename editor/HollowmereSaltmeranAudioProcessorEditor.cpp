@@ -14,7 +14,8 @@
 #include "editor/layout/WidgetFactory.h"
 #include "editor/menus/TalvenIrMenu.h"
 #include "editor/menus/TalvenSaltmeranPresetMenu.h"
-#include "editor/resources/BuiltInPictures.h"
+#include "editor/resources/BuiltInTypeface.h"
+#include "processor/BuiltInPictures.h"
 #include "processor/HollowmereSaltmeranAudioProcessor.h"
 
 namespace

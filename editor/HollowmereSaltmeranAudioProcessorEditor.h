@@ -6,7 +6,7 @@
 #include "editor/layout/EditorLookAndFeel.h"
 #include "editor/layout/EditorWidgets.h"
 #include "editor/menus/ComboBoxCustom.h"
-#include "editor/resources/MicPadImages.h"
+#include "processor/MicPadImages.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,8 +1,8 @@
 // Designs the coefficient sets of the spring reverb's tenth-order lowpass filters and
-// writes them as a C++ header.
+// writes them as a C++ header. The build runs it (effects/CMakeLists.txt) and the
+// spring's filters include what it writes from the build tree:
 //
-//   cmake --build build --target design_spring_lowpass
-//   build/design_spring_lowpass effects/spring/SpringLowpassCoefficients.h
+//   build/generated/effects/spring/SpringLowpassCoefficients.h
 //
 // Each set is a Chebyshev type I lowpass of order 10 made digital by the bilinear
 // transform with the corner pre-warped, normalised to unity gain at DC. The passband

@@ -3,7 +3,7 @@
 // pixel memory of the decoded strips, "rss_MB" the growth of the process's resident
 // memory) and as they would be with all sixteen decoded. Each iteration starts from no
 // handle, so every strip asked for is decoded anew.
-#include "editor/resources/MicPadImages.h"
+#include "processor/MicPadImages.h"
 #include "JuceBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,7 @@
 #include "editor/actions/DetachedProgram.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -55,6 +56,26 @@ void closeBoth (const int (&pipe)[2])
     ::close (pipe[0]);
     ::close (pipe[1]);
 }
+
+// The number one past the highest descriptor this process may hold, taken before fork.
+int descriptorLimit()
+{
+    const long limit = ::sysconf (_SC_OPEN_MAX);
+    return limit > 0 && limit < INT_MAX ? static_cast<int> (limit) : 65536;
+}
+
+// Marks every descriptor above the standard three close-on-exec, so that none of the
+// host's audio devices, sockets or files reaches the program, while the report pipe
+// still takes a failed exec's error. Only system calls: safe after fork. close_range
+// (Linux 5.11) does it at once; older kernels, and sandboxes that refuse the call, go
+// through the descriptors one by one.
+void closeAllButStandardOnExec (int limit)
+{
+    if (::close_range (STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    for (int fd = STDERR_FILENO + 1; fd < limit; ++fd)
+        ::fcntl (fd, F_SETFD, FD_CLOEXEC);
+}
 } // namespace
 
 namespace DetachedProgram
@@ -74,6 +95,8 @@ bool start (const juce::String& program, const juce::StringArray& arguments)
     for (auto& word : words)
         argv.push_back (word.data());
     argv.push_back (nullptr);
+
+    const int limit = descriptorLimit();
 
     // The program's exec closes this pipe; a failed exec writes its error into it first.
     int report[2];
@@ -104,6 +127,7 @@ bool start (const juce::String& program, const juce::StringArray& arguments)
                 if (devNull > STDERR_FILENO)
                     ::close (devNull);
             }
+            closeAllButStandardOnExec (limit);
             ::execve (path.c_str(), argv.data(), environ);
         }
         const int error = errno; // the fork or the exec failed

@@ -10,7 +10,7 @@ namespace DetachedProgram
 // handed over whole, and returns at once. The program runs as the child of a short-lived
 // go-between process that is waited for here, so no child of ours is left behind (the
 // system adopts the program and collects it when it ends) and nothing has to watch it.
-// Its standard input and output go to /dev/null. False when the program cannot be found
-// or run.
+// Its standard input and output go to /dev/null; no other descriptor of ours reaches it.
+// False when the program cannot be found or run.
 bool start (const juce::String& program, const juce::StringArray& arguments);
 } // namespace DetachedProgram

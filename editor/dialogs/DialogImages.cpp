@@ -1,6 +1,6 @@
 #include "editor/dialogs/DialogImages.h"
 
-#include "editor/resources/BuiltInPictures.h"
+#include "processor/BuiltInPictures.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "editor/dialogs/DialogButtons.h"
 #include "editor/dialogs/DialogImages.h"
 #include "editor/dialogs/ModalHandOver.h"
-#include "editor/resources/BuiltInPictures.h"
+#include "editor/resources/BuiltInTypeface.h"
 
 namespace
 {

@@ -1,7 +1,8 @@
 #include "editor/dialogs/TalvenSplashScreen.h"
 
 #include "editor/controls/FilmStrip.h"
-#include "editor/resources/BuiltInPictures.h"
+#include "editor/resources/BuiltInTypeface.h"
+#include "processor/BuiltInPictures.h"
 
 TalvenSplashScreen::TalvenSplashScreen (const juce::String& name)
     : juce::Component (name)

@@ -1,6 +1,6 @@
 #include "editor/layout/EditorLookAndFeel.h"
 
-#include "editor/resources/BuiltInPictures.h"
+#include "editor/resources/BuiltInTypeface.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 // also the z-order among siblings). The editor builds, wires and refreshes its widgets
 // from these rows; only the few widgets with actions of their own are named in code.
 
-#include "editor/resources/PictureTable.h"
+#include "processor/PictureTable.h"
 #include "processor/ParameterTable.h"
 
 #include <cstddef>

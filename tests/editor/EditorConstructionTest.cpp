@@ -19,7 +19,8 @@
 #include "editor/menus/ComboBoxCustom.h"
 #include "editor/menus/TalvenIrMenu.h"
 #include "editor/menus/TalvenSaltmeranPresetMenu.h"
-#include "editor/resources/BuiltInPictures.h"
+#include "editor/resources/BuiltInTypeface.h"
+#include "processor/BuiltInPictures.h"
 
 #include <functional>
 #include <typeindex>

@@ -7,7 +7,7 @@
 #include "editor/menus/ComboBoxCustom.h"
 #include "editor/menus/TalvenIrMenu.h"
 #include "editor/menus/TalvenSaltmeranPresetMenu.h"
-#include "editor/resources/BuiltInPictures.h"
+#include "processor/BuiltInPictures.h"
 
 using namespace EditorTest;
 

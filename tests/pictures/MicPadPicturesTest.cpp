@@ -3,7 +3,7 @@
 // speakers drawn behind the pads, and the sixteen strips show four different
 // microphones, straight and angled.
 
-#include "editor/resources/PictureTable.h"
+#include "processor/PictureTable.h"
 #include "tools/pictures/MicPadPictures.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The generator's output as bytes: the same on every run, the same as what the build
 // embedded, and pinned by SHA-256 so that no picture changes unnoticed.
 
-#include "editor/resources/BuiltInPictures.h"
+#include "processor/BuiltInPictures.h"
 #include "support/Sha256.h"
 #include "tests/pictures/PictureHashes.h"
 #include "tests/pictures/PictureTestSupport.h"

@@ -3,7 +3,7 @@
 // Shared by the picture tests: every picture id, readable test names, the typefaces
 // loaded once per program, and pixel comparisons of frames.
 
-#include "editor/resources/PictureTable.h"
+#include "processor/PictureTable.h"
 #include "tools/pictures/ArtText.h"
 
 #include <gtest/gtest.h>

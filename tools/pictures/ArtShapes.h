@@ -3,7 +3,7 @@
 // Shapes the pictures share: filmstrips, shadows, bevels, screws, dark display windows,
 // lamps and glows.
 
-#include "editor/resources/PictureTable.h"
+#include "processor/PictureTable.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -4,7 +4,7 @@
 // parents' offsets added): the background prints its labels around these places, and
 // the contact sheet assembles the panel from them. Rows stand in the editor's z-order.
 
-#include "editor/resources/PictureTable.h"
+#include "processor/PictureTable.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -3,7 +3,7 @@
 // The drawing functions of every group of pictures; each draws one picture of the
 // table at its tabled size and frame count.
 
-#include "editor/resources/PictureTable.h"
+#include "processor/PictureTable.h"
 
 #include <juce_graphics/juce_graphics.h>
 

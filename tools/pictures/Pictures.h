@@ -7,7 +7,7 @@
 // blob's start (picture k's PNG bytes lie between offsets k and k + 1), then the PNG
 // bytes in table order.
 
-#include "editor/resources/PictureTable.h"
+#include "processor/PictureTable.h"
 
 #include <juce_graphics/juce_graphics.h>
 

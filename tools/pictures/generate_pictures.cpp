@@ -2,7 +2,7 @@
 //
 //   generate_pictures pictures <regular.ttf> <bold.ttf> <folder>
 //       writes <folder>/png/<name>.png for every picture and <folder>/builtInPictureBlob.bin,
-//       the blob the editor's library embeds;
+//       the blob hollowmere_core embeds;
 //   generate_pictures sheet <regular.ttf> <bold.ttf> <file.png>
 //       writes the contact sheet: every picture and the assembled panel.
 

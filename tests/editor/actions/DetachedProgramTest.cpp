@@ -1,9 +1,11 @@
 // Programs started for the user: found in PATH or by path, started with their arguments
-// whole, reported when they cannot start, and never left behind as children of ours.
+// whole, reported when they cannot start, never left behind as children of ours, and
+// given none of our open descriptors but the standard three.
 #include "editor/actions/DetachedProgram.h"
 
 #include "processor/PresetTestSupport.h"
 #include "support/RunningProcesses.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -34,8 +37,12 @@ TEST (DetachedProgram, ReportsWhatCannotStart)
     TemporaryFolder folder;
     const auto notExecutable = folder.get().getChildFile ("script");
     notExecutable.replaceWithText ("#!/bin/sh\n");
+    // Executable, but no program the system can run: found, and its exec fails.
+    const auto notAProgram = folder.get().getChildFile ("garbage");
+    notAProgram.replaceWithText ("\x01\x02\x03\x04");
+    ASSERT_TRUE (notAProgram.setExecutePermission (true));
     for (const juce::String& program : { juce::String ("hollowmere-no-such-program"), folder.get().getFullPathName(),
-                                        notExecutable.getFullPathName(), juce::String() })
+                                        notExecutable.getFullPathName(), notAProgram.getFullPathName(), juce::String() })
         EXPECT_FALSE (DetachedProgram::start (program, {})) << program;
     EXPECT_TRUE (childrenOfThisProcess().empty());
 }
@@ -68,4 +75,32 @@ TEST (DetachedProgram, LeavesNoChildBehind)
         }
     }
     ::kill (sleeper, SIGTERM);
+}
+
+// A host holds audio devices, sockets and files open, most of them without close-on-exec;
+// none of them may reach the program (nor the browser it may start and leave running).
+TEST (DetachedProgram, PassesOnlyTheStandardDescriptors)
+{
+    int inherited[2];
+    ASSERT_EQ (::pipe (inherited), 0); // without O_CLOEXEC, as a host's descriptors may be
+    TemporaryFolder folder;
+    const auto listing = folder.get().getChildFile ("descriptors");
+
+    // The shell lists its own descriptors into a file that appears whole once written.
+    // Given its commands with -c it opens none of its own, and the listing runs in a
+    // subshell, which redirects its output there: the shell itself keeps its descriptors
+    // as they came (a redirected command that is not the last one would have the shell
+    // save its output descriptor on one of its own while the command runs).
+    const juce::String listOwnDescriptors ("(ls /proc/$$/fd > \"$1.part\") && mv \"$1.part\" \"$1\"");
+    ASSERT_TRUE (DetachedProgram::start ("sh", { "-c", listOwnDescriptors, "sh", listing.getFullPathName() }));
+    ASSERT_TRUE (testwait::waitUntil ([&] { return listing.existsAsFile(); }));
+
+    juce::StringArray descriptors;
+    descriptors.addTokens (listing.loadFileAsString(), true);
+    descriptors.removeEmptyStrings();
+    descriptors.sort (false);
+    EXPECT_EQ (descriptors.joinIntoString (" ").toStdString(), "0 1 2")
+        << "our pipe: " << inherited[0] << " " << inherited[1];
+    ::close (inherited[0]);
+    ::close (inherited[1]);
 }

@@ -2,7 +2,7 @@
 // call hands out an image of its own.
 #include "editor/dialogs/DialogImages.h"
 
-#include "editor/resources/BuiltInPictures.h"
+#include "processor/BuiltInPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "editor/dialogs/TalvenSplashScreen.h"
 
 #include "editor/controls/ControlTestSupport.h"
-#include "editor/resources/BuiltInPictures.h"
+#include "processor/BuiltInPictures.h"
 
 #include <gtest/gtest.h>
 

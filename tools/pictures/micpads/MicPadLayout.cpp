@@ -1,6 +1,6 @@
 #include "MicPadLayout.h"
 
-#include "editor/resources/PictureTable.h"
+#include "processor/PictureTable.h"
 
 #include <cmath>
 

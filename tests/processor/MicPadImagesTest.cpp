@@ -1,10 +1,10 @@
 // The shared microphone-pad strips: each decoded only when first asked for, once for all
 // live handles and threads, released with the last handle, and never by creating a
 // processor.
-#include "editor/resources/MicPadImages.h"
+#include "processor/MicPadImages.h"
 
-#include "editor/resources/PictureTable.h"
 #include "processor/HollowmereSaltmeranAudioProcessor.h"
+#include "processor/PictureTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,13 @@
-#include "editor/resources/BuiltInPictures.h"
+#include "processor/BuiltInPictures.h"
 
 #include <cstdint>
 #include <cstring>
 
-// The pictures' blob and the typeface files, embedded by the assembler (see the build).
-// The blob starts with the picture count N and N + 1 offsets (little-endian uint32);
-// picture k's PNG bytes lie between offsets k and k + 1.
+// The pictures' blob, embedded by the assembler (see the build). It starts with the
+// picture count N and N + 1 offsets (little-endian uint32); picture k's PNG bytes lie
+// between offsets k and k + 1.
 extern "C" const unsigned char builtInPictureBlob[];
 extern "C" const unsigned char builtInPictureBlobEnd[];
-extern "C" const unsigned char builtInTypefaceRegular[];
-extern "C" const unsigned char builtInTypefaceRegularEnd[];
-extern "C" const unsigned char builtInTypefaceBold[];
-extern "C" const unsigned char builtInTypefaceBoldEnd[];
 
 namespace BuiltInPictures
 {
@@ -75,30 +71,3 @@ juce::Image cached (PictureId id)
     return juce::ImageCache::getFromMemory (bytes.data, static_cast<int> (bytes.size));
 }
 } // namespace BuiltInPictures
-
-namespace BuiltInTypeface
-{
-namespace
-{
-juce::Typeface::Ptr load (const unsigned char* begin, const unsigned char* end)
-{
-    return juce::Typeface::createSystemTypefaceFor (begin, static_cast<std::size_t> (end - begin));
-}
-} // namespace
-
-juce::Typeface::Ptr get (bool bold)
-{
-    // Made once per process, on first use (the framework's typefaces are reference
-    // counted and shared by every font made from them).
-    static const juce::Typeface::Ptr regularFace = load (builtInTypefaceRegular, builtInTypefaceRegularEnd);
-    static const juce::Typeface::Ptr boldFace = load (builtInTypefaceBold, builtInTypefaceBoldEnd);
-    return bold ? boldFace : regularFace;
-}
-
-juce::Font font (float height, bool bold)
-{
-    juce::Font f (get (bold));
-    f.setHeight (height);
-    return f;
-}
-} // namespace BuiltInTypeface

@@ -1,6 +1,6 @@
-#include "editor/resources/MicPadImages.h"
+#include "processor/MicPadImages.h"
 
-#include "editor/resources/BuiltInPictures.h"
+#include "processor/BuiltInPictures.h"
 
 namespace
 {
