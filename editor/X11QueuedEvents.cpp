@@ -10,10 +10,6 @@
 #if defined(__linux__)
     #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
-    #include <X11/Xproto.h>
-
-    #include <map>
-
 bool X11QueuedEvents::dispatchWaitingEvents()
 {
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
@@ -55,98 +51,3 @@ void X11QueuedEvents::timerCallback()
 {
     dispatchWaitingEvents();
 }
-
-#if defined(__linux__)
-namespace
-{
-using WireToEvent = Bool (*) (Display*, XEvent*, xEvent*);
-using SetWireToEvent = WireToEvent (*) (Display*, int, WireToEvent);
-
-// What a configure tells of a window.
-struct Configure
-{
-    int x, y, width, height, border;
-    ::Window above;
-    bool sentByAClient;
-
-    bool operator== (const Configure& o) const
-    {
-        return x == o.x && y == o.y && width == o.width && height == o.height && border == o.border
-               && above == o.above && sentByAClient == o.sentByAClient;
-    }
-};
-
-// The filter's state. Xlib converts events with the display locked, and the filter is
-// put in place and taken away under the same lock, so one thread at a time uses it.
-struct RepeatFilterState
-{
-    juce::DynamicLibrary x11;
-    SetWireToEvent setWireToEvent = nullptr;
-    WireToEvent previous = nullptr;
-    Display* display = nullptr;
-    std::map<::Window, Configure> lastConfigure;
-};
-
-RepeatFilterState filterState;
-
-Bool convertUnlessRepeated (Display* display, XEvent* event, xEvent* wire)
-{
-    const Bool converted = filterState.previous (display, event, wire);
-    if (! converted || event->type != ConfigureNotify)
-        return converted;
-    const auto& c = event->xconfigure;
-    const Configure configure { c.x, c.y, c.width, c.height, c.border_width, c.above, c.send_event != 0 };
-    auto [known, isNew] = filterState.lastConfigure.try_emplace (c.window, configure);
-    if (! isNew && configure.sentByAClient && known->second == configure)
-        return False; // not queued
-    known->second = configure;
-    return converted;
-}
-
-Display* frameworkDisplay()
-{
-    auto* windowSystem = juce::XWindowSystem::getInstance();
-    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-}
-} // namespace
-
-X11RepeatedConfigureFilter::X11RepeatedConfigureFilter()
-{
-    auto* display = frameworkDisplay();
-    if (display == nullptr || filterState.display != nullptr)
-        return;
-    // Xlib's own entry point, from the library the framework has loaded (the editor links
-    // no X library of its own).
-    if (! filterState.x11.open ("libX11.so.6"))
-        return;
-    filterState.setWireToEvent = reinterpret_cast<SetWireToEvent> (filterState.x11.getFunction ("XESetWireToEvent"));
-    if (filterState.setWireToEvent == nullptr)
-        return;
-
-    const juce::XWindowSystemUtilities::ScopedXLock lock;
-    filterState.display = display;
-    filterState.previous = filterState.setWireToEvent (display, ConfigureNotify, convertUnlessRepeated);
-    installed = true;
-}
-
-X11RepeatedConfigureFilter::~X11RepeatedConfigureFilter()
-{
-    if (! installed)
-        return;
-    const juce::XWindowSystemUtilities::ScopedXLock lock;
-    const auto current = filterState.setWireToEvent (filterState.display, ConfigureNotify, filterState.previous);
-    if (current != convertUnlessRepeated)
-    {
-        // Someone has put a converter of its own after ours and calls ours through it:
-        // ours stays, and with it the library.
-        filterState.setWireToEvent (filterState.display, ConfigureNotify, current);
-        return;
-    }
-    filterState.lastConfigure.clear();
-    filterState.display = nullptr;
-    filterState.previous = nullptr;
-}
-#else
-X11RepeatedConfigureFilter::X11RepeatedConfigureFilter() = default;
-X11RepeatedConfigureFilter::~X11RepeatedConfigureFilter() = default;
-#endif

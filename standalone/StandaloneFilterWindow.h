@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/X11QueuedEvents.h"
+#include "standalone/X11RepeatedConfigureFilter.h"
 #include "standalone/FixedSizeConstrainer.h"
 #include "standalone/FixedWindowSizeHints.h"
 #include "standalone/StandalonePluginHolder.h"

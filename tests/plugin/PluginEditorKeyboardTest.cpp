@@ -470,7 +470,8 @@ INSTANTIATE_TEST_SUITE_P (
     PluginEditorKeyboardTyping,
     ::testing::Values (ClosingCase { "SAVE", [] (Hand& h) { h.click (saveButton.x, saveButton.y); }, true },
                        ClosingCase { "Return", [] (Hand& h) { h.press (XK_Return); }, true },
-                       ClosingCase { "CANCEL", [] (Hand& h) { h.click (cancelButton.x, cancelButton.y); }, false }));
+                       ClosingCase { "CANCEL", [] (Hand& h) { h.click (cancelButton.x, cancelButton.y); }, false },
+                       ClosingCase { "Escape", [] (Hand& h) { h.press (XK_Escape); }, false }));
 
 // The new-folder box inside the save dialog takes a typed name too.
 TEST (PluginEditorKeyboard, AFolderNameCanBeTypedInTheNewFolderBox)

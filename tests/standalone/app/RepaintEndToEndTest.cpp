@@ -226,6 +226,33 @@ TEST_F (RepaintEndToEndTest, AClosedMenuLeavesNoPictureBehindTheOverwriteQuestio
     EXPECT_GT (differingPixels (desktop->screenshot (pictureFile), reference, question), 1000);
 }
 
+// The application keeps the keyboard as before: a name typed into the save dialog's name
+// box saves the preset.
+TEST_F (RepaintEndToEndTest, ANameTypedIntoTheSaveDialogSavesThePreset)
+{
+    const auto editor = startAndShowEditor();
+    ASSERT_TRUE (editor.has_value()) << "the editor did not show";
+    const auto before = desktop->topLevelWindows();
+    desktop->click (editor->x + 153, editor->y + 15); // the file button
+    Rect menu;
+    ASSERT_TRUE (desktop->waitForNewPopup (before, menu, 10s)) << "the file menu did not open";
+    const auto menuOpened = std::chrono::steady_clock::now();
+    chooseItemAt (menu, menuOpened, menu.x + menu.width / 2, menu.y + 36); // "Save Preset As...", the second item
+    if (HasFatalFailure())
+        return;
+    const Rect nameBox { editor->x + 300, editor->y + 370, 100, 14 };
+    ASSERT_TRUE (waitUntilSteady (*editor)) << "the dialog's picture kept changing (" << pictureFile << ")";
+    const auto empty = desktop->screenshot (pictureFile);
+    desktop->click (editor->x + 332, editor->y + 377);
+    desktop->type ("crunch3");
+    EXPECT_TRUE (testwait::waitUntil ([&] {
+        return differingPixels (desktop->screenshot (pictureFile), empty, nameBox) > 0;
+    })) << "the typed name did not show (" << pictureFile << ")";
+    desktop->click (editor->x + 421, editor->y + 422); // SAVE
+    const auto file = home.get().getChildFile ("Documents/Talven/Presets/HollowmereSaltmeran/crunch3.tsp");
+    EXPECT_TRUE (testwait::waitUntil ([&] { return file.existsAsFile(); })) << "no " << file.getFullPathName();
+}
+
 // Preference > Audio Settings, then JACK -> ALSA: the dialog shrinks and the part of the
 // editor it no longer covers shows the editor again.
 TEST_F (RepaintEndToEndTest, AShrunkDialogLeavesNoPictureOnTheEditor)

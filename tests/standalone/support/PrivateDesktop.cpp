@@ -104,6 +104,18 @@ void PrivateDesktop::click (int x, int y)
     release();
 }
 
+void PrivateDesktop::type (const std::string& text)
+{
+    for (char c : text)
+    {
+        // Lower-case letters and digits are their own key symbols.
+        const auto code = XKeysymToKeycode (asDisplay (display), static_cast<KeySym> (c));
+        XTestFakeKeyEvent (asDisplay (display), code, True, CurrentTime);
+        XTestFakeKeyEvent (asDisplay (display), code, False, CurrentTime);
+        sync();
+    }
+}
+
 std::vector<PrivateDesktop::TopLevel> PrivateDesktop::topLevelWindows()
 {
     std::vector<TopLevel> result;

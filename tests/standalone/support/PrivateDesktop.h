@@ -38,6 +38,8 @@ public:
     void press();
     void release();
     void click (int x, int y);
+    // Types lower-case letters and digits, a key each.
+    void type (const std::string& text);
 
     // The mapped windows directly below the root: the window manager's frames and the
     // override-redirect ones (pop-up menus), on screen.
