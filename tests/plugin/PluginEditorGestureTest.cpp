@@ -6,6 +6,7 @@
 #include "plugin/Vst2EditorHost.h"
 #include "support/PrivateXServer.h"
 #include "support/ScopedEnvironmentVariable.h"
+#include "support/ScopedHome.h"
 #include "support/X11TopLevelWindows.h"
 
 #include <X11/extensions/XTest.h>
@@ -510,36 +511,6 @@ TEST (PluginEditorGestureEnd, RestoringTheHostsChunksSendsNothingBackWhileTheEdi
     }
     EXPECT_TRUE (xErrors.empty()) << xErrors.report();
 }
-// A home folder of the test's own for the plug-in, set before it is loaded and put
-// back afterwards; removed with what was made in it.
-class ScopedHome
-{
-public:
-    ScopedHome() : folder (makeFolder()), home ("HOME", folder) {}
-
-    ~ScopedHome()
-    {
-        std::error_code ignored;
-        if (! folder.empty())
-            std::filesystem::remove_all (folder, ignored);
-    }
-
-    ScopedHome (const ScopedHome&) = delete;
-    ScopedHome& operator= (const ScopedHome&) = delete;
-
-    const std::string& path() const { return folder; }
-
-private:
-    static std::string makeFolder()
-    {
-        char pattern[] = "/tmp/hollowmere-host-home-XXXXXX";
-        return ::mkdtemp (pattern) != nullptr ? std::string (pattern) : std::string();
-    }
-
-    std::string folder;
-    ScopedEnvironmentVariable home;
-};
-
 // A preset file as the product writes them, with some of the amplifier's values.
 struct PresetValue
 {

@@ -8,6 +8,7 @@
 #include "support/PrivateWindowManager.h"
 #include "support/PrivateXServer.h"
 #include "support/ScopedEnvironmentVariable.h"
+#include "support/ScopedHome.h"
 #include "support/X11TopLevelWindows.h"
 
 #include <X11/Xutil.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -28,30 +30,6 @@ namespace fs = std::filesystem;
 constexpr int editorWidth = 650, editorHeight = 500;
 // Where the editor sits in the host's window, below the host's own bar.
 constexpr int areaX = 0, areaY = 40;
-
-// A folder of the test's own, removed with what was made in it.
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-    {
-        char pattern[] = "/tmp/hollowmere-keyboard-XXXXXX";
-        if (::mkdtemp (pattern) != nullptr)
-            folder = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        if (! folder.empty())
-            fs::remove_all (folder, ignored);
-    }
-    TemporaryFolder (const TemporaryFolder&) = delete;
-    TemporaryFolder& operator= (const TemporaryFolder&) = delete;
-    const std::string& path() const { return folder; }
-
-private:
-    std::string folder;
-};
 
 // A host's top-level window, managed by the window manager, with an area (a child
 // window) the editor is embedded in. It reads the keys that reach it, as a host does
@@ -311,8 +289,7 @@ struct KeyboardDesktop
 
     std::string presetsFolder() const { return home.path() + "/Documents/Talven/Presets/HollowmereSaltmeran"; }
 
-    TemporaryFolder home;
-    ScopedEnvironmentVariable homeVariable { "HOME", home.path() };
+    ScopedHome home;
     PrivateXServer server;
     ScopedEnvironmentVariable display { "DISPLAY", server.displayName() }; // for the host and the plug-in
     PrivateWindowManager manager { server.displayName(), home.path() };
@@ -344,6 +321,31 @@ constexpr Spot nameBox { 332, 377 }, saveButton { 421, 422 }, cancelButton { 539
     return ::testing::AssertionSuccess();
 }
 
+// Each test: the editor on a desktop of its own, the user's hand on it; every error the X
+// server reports to the process fails the test.
+class PluginEditorKeyboard : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        desktop.emplace();
+        ASSERT_TRUE (desktop->ready) << "no desktop of the test's own with the editor shown (install xvfb and openbox)";
+        hand.emplace (desktop->plugin, desktop->host);
+        ASSERT_TRUE (hand->isAvailable()) << "the X server has no test extension";
+    }
+
+    void TearDown() override
+    {
+        hand.reset();
+        desktop.reset();
+        EXPECT_TRUE (xErrors.empty()) << xErrors.report();
+    }
+
+    XErrorLog xErrors;
+    std::optional<KeyboardDesktop> desktop;
+    std::optional<Hand> hand;
+};
+
 struct ControlCase
 {
     const char* what;
@@ -355,7 +357,7 @@ void PrintTo (const ControlCase& c, std::ostream* out)
     *out << c.what;
 }
 
-class PluginEditorKeyboardControls : public ::testing::TestWithParam<ControlCase>
+class PluginEditorKeyboardControls : public PluginEditorKeyboard, public ::testing::WithParamInterface<ControlCase>
 {
 };
 
@@ -363,21 +365,13 @@ class PluginEditorKeyboardControls : public ::testing::TestWithParam<ControlCase
 // with the host.
 TEST_P (PluginEditorKeyboardControls, LeaveTheKeyboardWithTheHost)
 {
-    XErrorLog xErrors;
-    {
-        KeyboardDesktop desktop;
-        ASSERT_TRUE (desktop.ready) << "no desktop of the test's own with the editor shown (install xvfb and openbox)";
-        Hand hand (desktop.plugin, desktop.host);
-        ASSERT_TRUE (hand.isAvailable());
-        hand.moveTo (ampGainKnob.x, ampGainKnob.y);
-        ASSERT_TRUE (hostHearsSpace (desktop, hand)) << "before the control was touched";
+    hand->moveTo (ampGainKnob.x, ampGainKnob.y);
+    ASSERT_TRUE (hostHearsSpace (*desktop, *hand)) << "before the control was touched";
 
-        GetParam().act (hand, desktop);
-        EXPECT_TRUE (desktop.host.hasKeyboard()) << "the keyboard is with window " << desktop.host.keyboardFocus();
-        hand.moveTo (ampGainKnob.x, ampGainKnob.y);
-        EXPECT_TRUE (hostHearsSpace (desktop, hand));
-    }
-    EXPECT_TRUE (xErrors.empty()) << xErrors.report();
+    GetParam().act (*hand, *desktop);
+    EXPECT_TRUE (desktop->host.hasKeyboard()) << "the keyboard is with window " << desktop->host.keyboardFocus();
+    hand->moveTo (ampGainKnob.x, ampGainKnob.y);
+    EXPECT_TRUE (hostHearsSpace (*desktop, *hand));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -432,7 +426,7 @@ void PrintTo (const ClosingCase& c, std::ostream* out)
     *out << c.what;
 }
 
-class PluginEditorKeyboardTyping : public ::testing::TestWithParam<ClosingCase>
+class PluginEditorKeyboardTyping : public PluginEditorKeyboard, public ::testing::WithParamInterface<ClosingCase>
 {
 };
 
@@ -440,29 +434,21 @@ class PluginEditorKeyboardTyping : public ::testing::TestWithParam<ClosingCase>
 // the preset. However the dialog closes, the keyboard goes back to the host's window.
 TEST_P (PluginEditorKeyboardTyping, ANameCanBeTypedAndTheKeyboardGoesBackWhenTheDialogCloses)
 {
-    XErrorLog xErrors;
-    {
-        KeyboardDesktop desktop;
-        ASSERT_TRUE (desktop.ready) << "no desktop of the test's own with the editor shown (install xvfb and openbox)";
-        Hand hand (desktop.plugin, desktop.host);
-        ASSERT_TRUE (hand.isAvailable());
 
-        hand.click (ampGainKnob.x, ampGainKnob.y);
-        ASSERT_TRUE (desktop.host.hasKeyboard());
-        ASSERT_TRUE (openSaveAs (desktop, hand)) << "the save dialog did not open";
-        hand.click (nameBox.x, nameBox.y);
-        desktop.host.keysRead();
-        hand.type ("crunch2");
-        EXPECT_EQ (desktop.host.keysRead(), std::vector<KeySym> {}) << "the host heard the name";
-        GetParam().close (hand);
+    hand->click (ampGainKnob.x, ampGainKnob.y);
+    ASSERT_TRUE (desktop->host.hasKeyboard());
+    ASSERT_TRUE (openSaveAs (*desktop, *hand)) << "the save dialog did not open";
+    hand->click (nameBox.x, nameBox.y);
+    desktop->host.keysRead();
+    hand->type ("crunch2");
+    EXPECT_EQ (desktop->host.keysRead(), std::vector<KeySym> {}) << "the host heard the name";
+    GetParam().close (*hand);
 
-        EXPECT_TRUE (idleUntil (desktop.plugin, [&] { return desktop.host.hasKeyboard(); }))
-            << "the keyboard is with window " << desktop.host.keyboardFocus();
-        EXPECT_EQ (fs::exists (desktop.presetsFolder() + "/crunch2.tsp"), GetParam().saves);
-        hand.moveTo (ampGainKnob.x, ampGainKnob.y);
-        EXPECT_TRUE (hostHearsSpace (desktop, hand));
-    }
-    EXPECT_TRUE (xErrors.empty()) << xErrors.report();
+    EXPECT_TRUE (idleUntil (desktop->plugin, [&] { return desktop->host.hasKeyboard(); }))
+        << "the keyboard is with window " << desktop->host.keyboardFocus();
+    EXPECT_EQ (fs::exists (desktop->presetsFolder() + "/crunch2.tsp"), GetParam().saves);
+    hand->moveTo (ampGainKnob.x, ampGainKnob.y);
+    EXPECT_TRUE (hostHearsSpace (*desktop, *hand));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -474,28 +460,20 @@ INSTANTIATE_TEST_SUITE_P (
                        ClosingCase { "Escape", [] (Hand& h) { h.press (XK_Escape); }, false }));
 
 // The new-folder box inside the save dialog takes a typed name too.
-TEST (PluginEditorKeyboard, AFolderNameCanBeTypedInTheNewFolderBox)
+TEST_F (PluginEditorKeyboard, AFolderNameCanBeTypedInTheNewFolderBox)
 {
-    XErrorLog xErrors;
-    {
-        KeyboardDesktop desktop;
-        ASSERT_TRUE (desktop.ready) << "no desktop of the test's own with the editor shown (install xvfb and openbox)";
-        Hand hand (desktop.plugin, desktop.host);
-        ASSERT_TRUE (hand.isAvailable());
 
-        ASSERT_TRUE (openSaveAs (desktop, hand)) << "the save dialog did not open";
-        hand.click (newFolderButton.x, newFolderButton.y);
-        hand.click (folderNameBox.x, folderNameBox.y);
-        desktop.host.keysRead();
-        hand.type ("lead");
-        EXPECT_EQ (desktop.host.keysRead(), std::vector<KeySym> {}) << "the host heard the name";
-        hand.click (folderOkButton.x, folderOkButton.y);
-        EXPECT_TRUE (idleUntil (desktop.plugin, [&] { return fs::is_directory (desktop.presetsFolder() + "/lead"); }));
+    ASSERT_TRUE (openSaveAs (*desktop, *hand)) << "the save dialog did not open";
+    hand->click (newFolderButton.x, newFolderButton.y);
+    hand->click (folderNameBox.x, folderNameBox.y);
+    desktop->host.keysRead();
+    hand->type ("lead");
+    EXPECT_EQ (desktop->host.keysRead(), std::vector<KeySym> {}) << "the host heard the name";
+    hand->click (folderOkButton.x, folderOkButton.y);
+    EXPECT_TRUE (idleUntil (desktop->plugin, [&] { return fs::is_directory (desktop->presetsFolder() + "/lead"); }));
 
-        hand.click (cancelButton.x, cancelButton.y); // the save dialog
-        EXPECT_TRUE (idleUntil (desktop.plugin, [&] { return desktop.host.hasKeyboard(); }))
-            << "the keyboard is with window " << desktop.host.keyboardFocus();
-    }
-    EXPECT_TRUE (xErrors.empty()) << xErrors.report();
+    hand->click (cancelButton.x, cancelButton.y); // the save dialog
+    EXPECT_TRUE (idleUntil (desktop->plugin, [&] { return desktop->host.hasKeyboard(); }))
+        << "the keyboard is with window " << desktop->host.keyboardFocus();
 }
 } // namespace
