@@ -97,6 +97,24 @@ public:
 
     bool hasKeyboard() { return keyboardFocus() == topLevel; }
 
+    // Whether the editor's window reads the keys typed into it (or over it).
+    bool editorReadsKeys()
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        bool reads = false;
+        if (XQueryTree (display, area, &root, &parent, &children, &count) != 0)
+            for (unsigned i = 0; i < count; ++i)
+            {
+                XWindowAttributes attributes {};
+                if (XGetWindowAttributes (display, children[i], &attributes) != 0)
+                    reads = reads || (attributes.all_event_masks & KeyPressMask) != 0;
+            }
+        if (children != nullptr)
+            XFree (children);
+        return reads;
+    }
+
     // The keys the host's window has read since the last call, as key symbols.
     std::vector<KeySym> keysRead()
     {
@@ -370,6 +388,7 @@ TEST_P (PluginEditorKeyboardControls, LeaveTheKeyboardWithTheHost)
 
     GetParam().act (*hand, *desktop);
     EXPECT_TRUE (desktop->host.hasKeyboard()) << "the keyboard is with window " << desktop->host.keyboardFocus();
+    EXPECT_FALSE (desktop->host.editorReadsKeys());
     hand->moveTo (ampGainKnob.x, ampGainKnob.y);
     EXPECT_TRUE (hostHearsSpace (*desktop, *hand));
 }
@@ -439,6 +458,8 @@ TEST_P (PluginEditorKeyboardTyping, ANameCanBeTypedAndTheKeyboardGoesBackWhenThe
     ASSERT_TRUE (desktop->host.hasKeyboard());
     ASSERT_TRUE (openSaveAs (*desktop, *hand)) << "the save dialog did not open";
     hand->click (nameBox.x, nameBox.y);
+    ASSERT_TRUE (idleUntil (desktop->plugin, [&] { return desktop->host.editorReadsKeys(); }))
+        << "the editor did not take the keyboard for the name box";
     desktop->host.keysRead();
     hand->type ("crunch2");
     EXPECT_EQ (desktop->host.keysRead(), std::vector<KeySym> {}) << "the host heard the name";
@@ -446,6 +467,7 @@ TEST_P (PluginEditorKeyboardTyping, ANameCanBeTypedAndTheKeyboardGoesBackWhenThe
 
     EXPECT_TRUE (idleUntil (desktop->plugin, [&] { return desktop->host.hasKeyboard(); }))
         << "the keyboard is with window " << desktop->host.keyboardFocus();
+    EXPECT_FALSE (desktop->host.editorReadsKeys());
     EXPECT_EQ (fs::exists (desktop->presetsFolder() + "/crunch2.tsp"), GetParam().saves);
     hand->moveTo (ampGainKnob.x, ampGainKnob.y);
     EXPECT_TRUE (hostHearsSpace (*desktop, *hand));
@@ -466,6 +488,8 @@ TEST_F (PluginEditorKeyboard, AFolderNameCanBeTypedInTheNewFolderBox)
     ASSERT_TRUE (openSaveAs (*desktop, *hand)) << "the save dialog did not open";
     hand->click (newFolderButton.x, newFolderButton.y);
     hand->click (folderNameBox.x, folderNameBox.y);
+    ASSERT_TRUE (idleUntil (desktop->plugin, [&] { return desktop->host.editorReadsKeys(); }))
+        << "the editor did not take the keyboard for the folder's name";
     desktop->host.keysRead();
     hand->type ("lead");
     EXPECT_EQ (desktop->host.keysRead(), std::vector<KeySym> {}) << "the host heard the name";
