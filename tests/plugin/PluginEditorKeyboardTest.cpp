@@ -433,6 +433,20 @@ bool openSaveAs (KeyboardDesktop& desktop, Hand& hand)
            && idleUntil (desktop.plugin, [&] { return desktop.host.pixels (dialogTitle) != before; });
 }
 
+// Clicks a text box and types `name` into it: the editor takes the keyboard for the box,
+// and the host hears none of the name.
+::testing::AssertionResult typesInto (KeyboardDesktop& desktop, Hand& hand, Spot box, const std::string& name)
+{
+    hand.click (box.x, box.y);
+    if (! idleUntil (desktop.plugin, [&] { return desktop.host.editorReadsKeys(); }))
+        return ::testing::AssertionFailure() << "the editor did not take the keyboard for the box";
+    desktop.host.keysRead();
+    hand.type (name);
+    if (const auto heard = desktop.host.keysRead(); ! heard.empty())
+        return ::testing::AssertionFailure() << "the host heard " << heard.size() << " keys of the name";
+    return ::testing::AssertionSuccess();
+}
+
 struct ClosingCase
 {
     const char* what;
@@ -453,16 +467,10 @@ class PluginEditorKeyboardTyping : public PluginEditorKeyboard, public ::testing
 // the preset. However the dialog closes, the keyboard goes back to the host's window.
 TEST_P (PluginEditorKeyboardTyping, ANameCanBeTypedAndTheKeyboardGoesBackWhenTheDialogCloses)
 {
-
     hand->click (ampGainKnob.x, ampGainKnob.y);
     ASSERT_TRUE (desktop->host.hasKeyboard());
     ASSERT_TRUE (openSaveAs (*desktop, *hand)) << "the save dialog did not open";
-    hand->click (nameBox.x, nameBox.y);
-    ASSERT_TRUE (idleUntil (desktop->plugin, [&] { return desktop->host.editorReadsKeys(); }))
-        << "the editor did not take the keyboard for the name box";
-    desktop->host.keysRead();
-    hand->type ("crunch2");
-    EXPECT_EQ (desktop->host.keysRead(), std::vector<KeySym> {}) << "the host heard the name";
+    EXPECT_TRUE (typesInto (*desktop, *hand, nameBox, "crunch2"));
     GetParam().close (*hand);
 
     EXPECT_TRUE (idleUntil (desktop->plugin, [&] { return desktop->host.hasKeyboard(); }))
@@ -484,15 +492,9 @@ INSTANTIATE_TEST_SUITE_P (
 // The new-folder box inside the save dialog takes a typed name too.
 TEST_F (PluginEditorKeyboard, AFolderNameCanBeTypedInTheNewFolderBox)
 {
-
     ASSERT_TRUE (openSaveAs (*desktop, *hand)) << "the save dialog did not open";
     hand->click (newFolderButton.x, newFolderButton.y);
-    hand->click (folderNameBox.x, folderNameBox.y);
-    ASSERT_TRUE (idleUntil (desktop->plugin, [&] { return desktop->host.editorReadsKeys(); }))
-        << "the editor did not take the keyboard for the folder's name";
-    desktop->host.keysRead();
-    hand->type ("lead");
-    EXPECT_EQ (desktop->host.keysRead(), std::vector<KeySym> {}) << "the host heard the name";
+    EXPECT_TRUE (typesInto (*desktop, *hand, folderNameBox, "lead"));
     hand->click (folderOkButton.x, folderOkButton.y);
     EXPECT_TRUE (idleUntil (desktop->plugin, [&] { return fs::is_directory (desktop->presetsFolder() + "/lead"); }));
 
