@@ -6,25 +6,67 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace
 {
 constexpr unsigned char wrapperMagic[4] { 'V', 'C', '2', '!' };
 constexpr int wrapperHeaderSize = 8;
 
-// Restores in progress on this thread (a restore may be entered again through the
-// program change it ends with). Hosts restore on a thread of their choosing while the
-// editor's changes go on on the message thread; those are still reported.
-thread_local int restoresInProgress = 0;
+// The threads restoring a state now, each with its depth (a restore may be entered
+// again through the program change it ends with). Hosts restore on a thread of their
+// choosing while the editor's changes go on on the message thread; those are still
+// reported. A table rather than a thread-local counter: the plug-in is a shared object
+// that hosts load and unload, and thread-local storage of an unloaded object is left
+// behind in every thread that touched it (the leak checker trips over it at exit). A
+// slot's depth is only touched by the thread whose id the slot holds.
+struct RestoringThread
+{
+    std::atomic<std::thread::id> id {};
+    int depth = 0;
+};
+RestoringThread restoringThreads[16];
+
+RestoringThread* slotOfThisThread() noexcept
+{
+    const auto self = std::this_thread::get_id();
+    for (auto& slot : restoringThreads)
+        if (slot.id.load (std::memory_order_acquire) == self)
+            return &slot;
+    return nullptr;
+}
 
 class ScopedRestore
 {
 public:
-    ScopedRestore() noexcept { ++restoresInProgress; }
-    ~ScopedRestore() { --restoresInProgress; }
+    ScopedRestore() noexcept : slot (slotOfThisThread())
+    {
+        for (auto& free : restoringThreads)
+        {
+            if (slot != nullptr)
+                break;
+            auto nobody = std::thread::id();
+            if (free.id.compare_exchange_strong (nobody, std::this_thread::get_id(), std::memory_order_acq_rel))
+                slot = &free;
+        }
+        // More restores at once than slots: this one is reported like any change.
+        if (slot != nullptr)
+            ++slot->depth;
+    }
+
+    ~ScopedRestore()
+    {
+        if (slot != nullptr && --slot->depth == 0)
+            slot->id.store (std::thread::id(), std::memory_order_release);
+    }
+
     ScopedRestore (const ScopedRestore&) = delete;
     ScopedRestore& operator= (const ScopedRestore&) = delete;
+
+private:
+    RestoringThread* slot;
 };
 } // namespace
 
@@ -64,7 +106,7 @@ std::unique_ptr<juce::XmlElement> readWrappedXml (const void* data, int sizeInBy
 
 bool isRestoringOnThisThread() noexcept
 {
-    return restoresInProgress > 0;
+    return slotOfThisThread() != nullptr;
 }
 
 void setStateInformation (PresetHost& host, const void* data, int sizeInBytes)
