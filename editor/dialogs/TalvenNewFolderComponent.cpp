@@ -78,6 +78,7 @@ void TalvenNewFolderComponent::show()
     textEditor->clear(); // also forgets the undo history
     ModalHandOver::enter (*this, nestedModal != 0);
     setVisible (true);
+    textEditor->grabKeyboardFocus(); // ready for the name at once
     timerCallback();
     startTimer (200);
 }
