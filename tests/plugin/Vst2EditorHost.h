@@ -142,6 +142,14 @@ public:
                                     static_cast<unsigned> (layout.height), 0, BlackPixel (display, screen),
                                     BlackPixel (display, screen));
         XMapWindow (display, area);
+        if (layout.barHeight > 10)
+        {
+            // A text field of the host's own in its bar.
+            barField = XCreateSimpleWindow (display, topLevel, 10, 5, 100, static_cast<unsigned> (layout.barHeight - 10),
+                                            1, BlackPixel (display, screen), WhitePixel (display, screen));
+            XSelectInput (display, barField, KeyPressMask);
+            XMapWindow (display, barField);
+        }
         XMapWindow (display, topLevel);
         XSync (display, False);
     }
@@ -170,7 +178,7 @@ public:
             return;
         XDestroyWindow (display, topLevel);
         XSync (display, False);
-        topLevel = area = 0;
+        topLevel = area = barField = 0;
     }
 
     bool isViewable()
@@ -223,6 +231,15 @@ public:
     }
 
     bool hasKeyboard() { return keyboardFocus() == topLevel; }
+
+    // Gives the keyboard to the host's own text field (a click of the user's in it).
+    void giveKeyboardToBarField()
+    {
+        XSetInputFocus (display, barField, RevertToParent, CurrentTime);
+        XSync (display, False);
+    }
+
+    bool barFieldHasKeyboard() { return barField != 0 && keyboardFocus() == barField; }
 
     // The windows embedded in the host's area, mapped or not, with their sizes and
     // whether they read the keys typed into them (or over them).
@@ -294,7 +311,7 @@ public:
 private:
     HostLayout layout;
     Display* display = nullptr;
-    Window topLevel = 0, area = 0;
+    Window topLevel = 0, area = 0, barField = 0;
     std::vector<KeySym> keys;
 };
 
@@ -436,12 +453,13 @@ public:
     }
 
     // The pop-up windows on the screen (the plug-in's lists and menus), in screen
-    // coordinates.
+    // coordinates. (Window managers keep small helper windows of their own: lines, and
+    // windows off the screen.)
     std::vector<MappedTopLevelWindow> popups()
     {
         std::vector<MappedTopLevelWindow> result;
         for (const auto& w : mappedTopLevelWindows (display))
-            if (w.overrideRedirect && w.width > 1 && w.height > 1)
+            if (w.overrideRedirect && w.width > 1 && w.height > 1 && w.x + w.width > 0 && w.y + w.height > 0)
                 result.push_back (w);
         return result;
     }
