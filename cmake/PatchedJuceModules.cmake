@@ -8,10 +8,14 @@
 # configuration. Files are rewritten only when their content changes, so configuring
 # again does not rebuild the module.
 #
-#   hollowmere_use_patched_juce_module(module patch file...)
+#   hollowmere_copy_patched_juce_module(module patch file...)
 #       the patch (a path below cmake/juce-patches, paths in it "a/<module>/<file>")
-#       changes the module's listed files
-function(hollowmere_use_patched_juce_module module patch)
+#       changes the module's listed files in a copy of the module; the copy's folder is
+#       HOLLOWMERE_PATCHED_<module>_DIR (for code that compiles the module's files itself,
+#       as the plug-in compiles the VST wrapper)
+#   hollowmere_use_patched_juce_module(module patch file...)
+#       the same, and the module's target compiles its sources from the copy
+function(hollowmere_copy_patched_juce_module module patch)
     set(patched_files ${ARGN})
     find_program(HOLLOWMERE_PATCH_PROGRAM patch REQUIRED)
     set(original "${JUCE_MODULES_DIR}/${module}")
@@ -44,9 +48,16 @@ function(hollowmere_use_patched_juce_module module patch)
         set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}/${file}")
     endforeach()
     set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch}")
+    set(HOLLOWMERE_PATCHED_${module}_DIR "${copy}" CACHE INTERNAL "")
+    message(STATUS "${module}: patched copy in ${copy} (patched: ${patched_files})")
+endfunction()
 
+function(hollowmere_use_patched_juce_module module patch)
+    hollowmere_copy_patched_juce_module(${module} ${patch} ${ARGN})
+    set(original "${JUCE_MODULES_DIR}/${module}")
+    set(copy "${HOLLOWMERE_PATCHED_${module}_DIR}")
     get_target_property(sources ${module} INTERFACE_SOURCES)
     list(TRANSFORM sources REPLACE "^${original}/" "${copy}/")
     set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "${sources}")
-    message(STATUS "${module}: compiled from ${copy} (patched: ${patched_files})")
+    message(STATUS "${module}: compiled from ${copy}")
 endfunction()

@@ -162,6 +162,9 @@ void TalvenFileBrowser::show()
     if (newFolderComponent != nullptr)
         newFolderComponent->setBounds (32, 100, 486, 200);
     setVisible (true);
+    // A name is typed at once: the save dialog opens with its name box ready.
+    if (mode == saveFileMode && nameBox != nullptr)
+        nameBox->grabKeyboardFocus();
     timerCallback();
     startTimer (200);
 }
@@ -264,6 +267,7 @@ void TalvenFileBrowser::nameEntered()
     }
     else if (okButton != nullptr)
     {
+        timerCallback(); // OK follows the name just typed, not the last look at it
         okButton->triggerClick();
     }
 }

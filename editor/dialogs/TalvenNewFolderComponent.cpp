@@ -78,6 +78,7 @@ void TalvenNewFolderComponent::show()
     textEditor->clear(); // also forgets the undo history
     ModalHandOver::enter (*this, nestedModal != 0);
     setVisible (true);
+    textEditor->grabKeyboardFocus(); // ready for the name at once
     timerCallback();
     startTimer (200);
 }
@@ -99,6 +100,7 @@ void TalvenNewFolderComponent::buttonClicked (juce::Button* button)
 
 void TalvenNewFolderComponent::textEditorReturnKeyPressed (juce::TextEditor&)
 {
+    timerCallback(); // OK follows the name just typed, not the last look at it
     okButton->triggerClick();
 }
 

@@ -7,9 +7,7 @@
 #include "support/PrivateXServer.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/ScopedHome.h"
-#include "support/X11TopLevelWindows.h"
 
-#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,125 +23,6 @@ using namespace testhost;
 using namespace std::chrono_literals;
 
 constexpr int editorWidth = 650, editorHeight = 500;
-
-// The user's hand: the X server's test extension on a connection of its own, in the
-// coordinates of the host's window (where the editor sits at 0, 0). Between steps the
-// host idles the editor, so the plug-in takes each event as it would from a person.
-class Pointer
-{
-public:
-    Pointer (const LoadedPlugin& p, HostWindow& h) : plugin (p), host (h)
-    {
-        display = XOpenDisplay (nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        available = display != nullptr && XTestQueryExtension (display, &event, &error, &major, &minor);
-        if (available)
-        {
-            Window child = 0;
-            XTranslateCoordinates (display, host.handle(), DefaultRootWindow (display), 0, 0, &originX, &originY, &child);
-        }
-    }
-
-    ~Pointer()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-
-    Pointer (const Pointer&) = delete;
-    Pointer& operator= (const Pointer&) = delete;
-
-    bool isAvailable() const { return available; }
-
-    void moveTo (int x, int y)
-    {
-        XTestFakeMotionEvent (display, -1, originX + x, originY + y, CurrentTime);
-        settle();
-    }
-
-    void press (int button = 1)
-    {
-        XTestFakeButtonEvent (display, static_cast<unsigned> (button), True, CurrentTime);
-        settle();
-    }
-
-    void release (int button = 1)
-    {
-        XTestFakeButtonEvent (display, static_cast<unsigned> (button), False, CurrentTime);
-        settle();
-    }
-
-    void click (int x, int y)
-    {
-        moveTo (x, y);
-        press();
-        release();
-    }
-
-    // A drag in small steps, as a hand moves.
-    void drag (int fromX, int fromY, int toX, int toY, bool releaseAtTheEnd = true)
-    {
-        moveTo (fromX, fromY);
-        press();
-        constexpr int steps = 6;
-        for (int i = 1; i <= steps; ++i)
-            moveTo (fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
-        if (releaseAtTheEnd)
-            release();
-    }
-
-    void doubleClick (int x, int y)
-    {
-        moveTo (x, y);
-        for (int i = 0; i < 2; ++i)
-        {
-            XTestFakeButtonEvent (display, 1, True, CurrentTime);
-            XTestFakeButtonEvent (display, 1, False, CurrentTime);
-            XFlush (display);
-            idle (plugin, host, 30ms);
-        }
-        settle();
-    }
-
-    // The mapped windows on the screen that are not the host's, in screen coordinates
-    // (the plug-in's pop-up menus).
-    std::vector<Area> otherWindows()
-    {
-        std::vector<Area> result;
-        for (const auto& w : mappedTopLevelWindows (display))
-            if (w.id != host.handle())
-                result.push_back ({ w.x, w.y, w.width, w.height });
-        return result;
-    }
-
-    // Moves to a point of the screen (not of the host's window).
-    void moveToOnScreen (int x, int y)
-    {
-        XTestFakeMotionEvent (display, -1, x, y, CurrentTime);
-        settle();
-    }
-
-    // One notch of the wheel, away from the user (button 4).
-    void wheelUp (int x, int y)
-    {
-        moveTo (x, y);
-        press (4);
-        release (4);
-    }
-
-private:
-    void settle()
-    {
-        XFlush (display);
-        idle (plugin, host, 60ms);
-    }
-
-    const LoadedPlugin& plugin;
-    HostWindow& host;
-    Display* display = nullptr;
-    bool available = false;
-    int originX = 0, originY = 0;
-};
 
 // The editor of a loaded plug-in, open in the host's window and painted, on an X server
 // of the test's own: the pointer it moves and the windows it places at the same spot
@@ -267,7 +146,7 @@ struct GestureCase
 {
     const char* what;
     std::vector<int> indices;
-    std::function<void (Pointer&, OpenEditor&)> act;
+    std::function<void (Hand&, OpenEditor&)> act;
     // Presses before the one that makes the change, each an edit of its own (a host
     // stops playing the parameters back while they are held).
     int pressesFirst = 0;
@@ -305,7 +184,7 @@ TEST_P (PluginEditorGestures, EveryChangeOfAGestureComesBetweenOneBeginAndOneEnd
         OpenEditor editor;
         ASSERT_TRUE (editor.host.isOpen()) << "no X server of the test's own (install xvfb)";
         ASSERT_TRUE (editor.painted) << "the editor's picture was not shown";
-        Pointer pointer (editor.plugin, editor.host);
+        Hand pointer (editor.plugin, editor.host);
         ASSERT_TRUE (pointer.isAvailable()) << "the X server has no test extension";
 
         GetParam().act (pointer, editor);
@@ -334,34 +213,34 @@ INSTANTIATE_TEST_SUITE_P (
     PluginEditorGestures,
     ::testing::Values (
         GestureCase { "knob drag", { ampGain },
-                      [] (Pointer& p, OpenEditor&) { p.drag (ampGainKnob.x, ampGainKnob.y, ampGainKnob.x, ampGainKnob.y - 40); } },
+                      [] (Hand& p, OpenEditor&) { p.drag (ampGainKnob.x, ampGainKnob.y, ampGainKnob.x, ampGainKnob.y - 40); } },
         // The framework takes the double-click after the second release: two presses
         // that change nothing, then the reset.
         GestureCase { "knob double-click reset", { ampLow },
-                      [] (Pointer& p, OpenEditor&) { p.doubleClick (ampLowKnob.x, ampLowKnob.y); }, 2 },
+                      [] (Hand& p, OpenEditor&) { p.doubleClick (ampLowKnob.x, ampLowKnob.y); }, 2 },
         GestureCase { "microphone pad double-click reset", { mixAxis1, micDistance1 },
-                      [] (Pointer& p, OpenEditor&) { p.doubleClick (pad1Knob.x, pad1Knob.y); }, 2 },
+                      [] (Hand& p, OpenEditor&) { p.doubleClick (pad1Knob.x, pad1Knob.y); }, 2 },
         GestureCase { "knob wheel notch", { ampMid },
-                      [] (Pointer& p, OpenEditor&) { p.wheelUp (ampMidKnob.x, ampMidKnob.y); } },
+                      [] (Hand& p, OpenEditor&) { p.wheelUp (ampMidKnob.x, ampMidKnob.y); } },
         GestureCase { "switch click", { ampChannel },
-                      [] (Pointer& p, OpenEditor&) { p.click (ampChannelSwitchBottom.x, ampChannelSwitchBottom.y); } },
+                      [] (Hand& p, OpenEditor&) { p.click (ampChannelSwitchBottom.x, ampChannelSwitchBottom.y); } },
         GestureCase { "slider drag", { micRatio },
-                      [] (Pointer& p, OpenEditor&) { p.drag (monoBalance.x, monoBalance.y, monoBalance.x + 60, monoBalance.y); } },
+                      [] (Hand& p, OpenEditor&) { p.drag (monoBalance.x, monoBalance.y, monoBalance.x + 60, monoBalance.y); } },
         GestureCase { "microphone pad drag", { mixAxis1, micDistance1 },
-                      [] (Pointer& p, OpenEditor&) { p.drag (pad1Knob.x, pad1Knob.y, pad1Knob.x + 30, pad1Knob.y + 25); } },
+                      [] (Hand& p, OpenEditor&) { p.drag (pad1Knob.x, pad1Knob.y, pad1Knob.x + 30, pad1Knob.y + 25); } },
         GestureCase { "toggle button", { fxSync },
-                      [] (Pointer& p, OpenEditor&) { p.click (fxSyncButton.x, fxSyncButton.y); } },
+                      [] (Hand& p, OpenEditor&) { p.click (fxSyncButton.x, fxSyncButton.y); } },
         GestureCase { "output toggle", { limiterOn },
-                      [] (Pointer& p, OpenEditor&) { p.click (limiterButton.x, limiterButton.y); } },
+                      [] (Hand& p, OpenEditor&) { p.click (limiterButton.x, limiterButton.y); } },
         GestureCase { "stepped menu", { cabType1 },
-                      [] (Pointer& p, OpenEditor&) { p.click (cabinet1Next.x, cabinet1Next.y); } },
+                      [] (Hand& p, OpenEditor&) { p.click (cabinet1Next.x, cabinet1Next.y); } },
         GestureCase { "picked menu item", { cabType2 },
-                      [] (Pointer& p, OpenEditor& e) {
+                      [] (Hand& p, OpenEditor& e) {
                           p.click (cabinet2Menu.x, cabinet2Menu.y);
                           // The list opens in a window of its own; its last item is the
                           // fifth cabinet (the fourth is chosen).
-                          std::vector<Area> lists;
-                          idleUntil (e.plugin, e.host, [&] { return ! (lists = p.otherWindows()).empty(); });
+                          std::vector<MappedTopLevelWindow> lists;
+                          idleUntil (e.plugin, e.host, [&] { return ! (lists = p.popups()).empty(); });
                           ASSERT_EQ (lists.size(), 1u);
                           const auto list = lists.front();
                           p.moveToOnScreen (list.x + list.width / 2, list.y + list.height / 2);
@@ -378,7 +257,7 @@ TEST (PluginEditorGestureEnd, ClosingTheEditorMidDragEndsTheEdit)
         OpenEditor editor;
         ASSERT_TRUE (editor.host.isOpen()) << "no X server of the test's own (install xvfb)";
         ASSERT_TRUE (editor.painted);
-        Pointer pointer (editor.plugin, editor.host);
+        Hand pointer (editor.plugin, editor.host);
         ASSERT_TRUE (pointer.isAvailable());
 
         pointer.drag (ampGainKnob.x, ampGainKnob.y, ampGainKnob.x, ampGainKnob.y - 30, false);
@@ -497,7 +376,7 @@ TEST (PluginEditorGestureEnd, RestoringTheHostsChunksSendsNothingBackWhileTheEdi
         EXPECT_EQ (hostRecord.takeMessages(), std::vector<ParameterMessage> {});
 
         // The user's switch to channel B in the editor is still told.
-        Pointer pointer (plugin, editor.host);
+        Hand pointer (plugin, editor.host);
         ASSERT_TRUE (pointer.isAvailable());
         pointer.click (367, 15);
         const auto heard = editor.heardAfter();
@@ -549,7 +428,7 @@ TEST (PluginEditorGestureEnd, APresetLoadedInTheEditorInformsTheHostOfEachValue)
         OpenEditor editor;
         ASSERT_TRUE (editor.host.isOpen()) << "no X server of the test's own (install xvfb)";
         ASSERT_TRUE (editor.painted);
-        Pointer pointer (editor.plugin, editor.host);
+        Hand pointer (editor.plugin, editor.host);
         ASSERT_TRUE (pointer.isAvailable());
 
         pointer.click (330, 15); // the next-preset arrow

@@ -1,25 +1,20 @@
 // The keyboard between a host and the plug-in's editor, in our own test host: a host's
-// top-level window under a real window manager (openbox), holding the X keyboard focus,
-// with the editor embedded in an area of it, as hosts embed plug-ins. The editor takes
-// the keyboard only while the user types into one of its text boxes and gives it back
-// when the box goes; a click on any other control leaves the keyboard with the host,
-// whose own keys (space to start the transport) keep working.
-#include "plugin/Vst2EditorHost.h"
-#include "support/PrivateWindowManager.h"
-#include "support/PrivateXServer.h"
-#include "support/ScopedEnvironmentVariable.h"
-#include "support/ScopedHome.h"
-#include "support/X11TopLevelWindows.h"
+// top-level window under a real window manager (openbox, and xfwm4), holding the X
+// keyboard focus, with the editor embedded in an area of it, as hosts embed plug-ins.
+// The editor takes the keyboard only while one of its dialogs or boxes is up or one of
+// its text boxes is typed into, and gives it back when they go; a click on any other
+// control, a list or a menu leaves the keyboard with the host, whose own keys (space to
+// start the transport) keep working.
+#include "plugin/Vst2EditorDesktop.h"
 
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
-#include <unistd.h>
+#include <tuple>
 
 namespace
 {
@@ -27,327 +22,65 @@ using namespace testhost;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr int editorWidth = 650, editorHeight = 500;
-// Where the editor sits in the host's window, below the host's own bar.
-constexpr int areaX = 0, areaY = 40;
-
-// A host's top-level window, managed by the window manager, with an area (a child
-// window) the editor is embedded in. It reads the keys that reach it, as a host does
-// for its own shortcuts.
-class KeyboardHost
-{
-public:
-    KeyboardHost()
-    {
-        display = XOpenDisplay (nullptr);
-        if (display == nullptr)
-            return;
-        const int screen = DefaultScreen (display);
-        topLevel = XCreateSimpleWindow (display, RootWindow (display, screen), 100, 100, editorWidth, editorHeight + areaY, 0,
-                                        BlackPixel (display, screen), WhitePixel (display, screen));
-        XStoreName (display, topLevel, "Keyboard test host");
-        XWMHints hints {};
-        hints.flags = InputHint;
-        hints.input = True;
-        XSetWMHints (display, topLevel, &hints);
-        XSelectInput (display, topLevel, KeyPressMask | StructureNotifyMask | ExposureMask);
-        area = XCreateSimpleWindow (display, topLevel, areaX, areaY, editorWidth, editorHeight, 0,
-                                    BlackPixel (display, screen), BlackPixel (display, screen));
-        XMapWindow (display, area);
-        XMapWindow (display, topLevel);
-        XSync (display, False);
-    }
-
-    ~KeyboardHost()
-    {
-        if (display == nullptr)
-            return;
-        XDestroyWindow (display, topLevel);
-        XCloseDisplay (display);
-    }
-
-    KeyboardHost (const KeyboardHost&) = delete;
-    KeyboardHost& operator= (const KeyboardHost&) = delete;
-
-    bool isOpen() const { return display != nullptr; }
-    Window editorArea() const { return area; }
-    Window window() const { return topLevel; }
-
-    bool isViewable()
-    {
-        XWindowAttributes attributes {};
-        return XGetWindowAttributes (display, topLevel, &attributes) != 0 && attributes.map_state == IsViewable;
-    }
-
-    // Takes the keyboard, as a host's window does when the user activates it.
-    void takeKeyboard()
-    {
-        XSetInputFocus (display, topLevel, RevertToParent, CurrentTime);
-        XSync (display, False);
-    }
-
-    // The window that has the keyboard.
-    Window keyboardFocus()
-    {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus (display, &focus, &revert);
-        return focus;
-    }
-
-    bool hasKeyboard() { return keyboardFocus() == topLevel; }
-
-    // Whether the editor's window reads the keys typed into it (or over it).
-    bool editorReadsKeys()
-    {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        bool reads = false;
-        if (XQueryTree (display, area, &root, &parent, &children, &count) != 0)
-            for (unsigned i = 0; i < count; ++i)
-            {
-                XWindowAttributes attributes {};
-                if (XGetWindowAttributes (display, children[i], &attributes) != 0)
-                    reads = reads || (attributes.all_event_masks & KeyPressMask) != 0;
-            }
-        if (children != nullptr)
-            XFree (children);
-        return reads;
-    }
-
-    // The keys the host's window has read since the last call, as key symbols.
-    std::vector<KeySym> keysRead()
-    {
-        std::vector<KeySym> keys;
-        while (XPending (display) > 0)
-        {
-            XEvent event;
-            XNextEvent (display, &event);
-            if (event.type == KeyPress)
-                keys.push_back (XLookupKeysym (&event.xkey, 0));
-        }
-        return keys;
-    }
-
-    // The editor's origin on the screen.
-    std::pair<int, int> editorOrigin()
-    {
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates (display, area, DefaultRootWindow (display), 0, 0, &x, &y, &child);
-        return { x, y };
-    }
-
-    // The pixels of an area of the editor.
-    std::vector<unsigned long> pixels (Area r)
-    {
-        XSync (display, False);
-        std::vector<unsigned long> result;
-        XImage* image = XGetImage (display, area, r.x, r.y, static_cast<unsigned> (r.width), static_cast<unsigned> (r.height),
-                                   AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return result;
-        for (int y = 0; y < r.height; ++y)
-            for (int x = 0; x < r.width; ++x)
-                result.push_back (XGetPixel (image, x, y));
-        XDestroyImage (image);
-        return result;
-    }
-
-private:
-    Display* display = nullptr;
-    Window topLevel = 0, area = 0;
-};
-
-// The user's hand and keyboard: the X test extension on a connection of its own, in the
-// editor's coordinates; between steps the host idles the editor.
-class Hand
-{
-public:
-    Hand (const LoadedPlugin& p, KeyboardHost& h) : plugin (p), host (h)
-    {
-        display = XOpenDisplay (nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        available = display != nullptr && XTestQueryExtension (display, &event, &error, &major, &minor);
-    }
-    ~Hand()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-    Hand (const Hand&) = delete;
-    Hand& operator= (const Hand&) = delete;
-
-    bool isAvailable() const { return available; }
-
-    void click (int x, int y)
-    {
-        const auto [originX, originY] = host.editorOrigin();
-        clickOnScreen (originX + x, originY + y);
-    }
-
-    void moveTo (int x, int y)
-    {
-        const auto [originX, originY] = host.editorOrigin();
-        XTestFakeMotionEvent (display, -1, originX + x, originY + y, CurrentTime);
-        settle();
-    }
-
-    // A drag in small steps, as a hand moves.
-    void drag (int fromX, int fromY, int toX, int toY)
-    {
-        moveTo (fromX, fromY);
-        XTestFakeButtonEvent (display, 1, True, CurrentTime);
-        settle();
-        constexpr int steps = 6;
-        for (int i = 1; i <= steps; ++i)
-            moveTo (fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
-        XTestFakeButtonEvent (display, 1, False, CurrentTime);
-        settle();
-    }
-
-    void moveToOnScreen (int x, int y)
-    {
-        XTestFakeMotionEvent (display, -1, x, y, CurrentTime);
-        settle();
-    }
-
-    void clickOnScreen (int x, int y)
-    {
-        moveToOnScreen (x, y);
-        XTestFakeButtonEvent (display, 1, True, CurrentTime);
-        settle();
-        XTestFakeButtonEvent (display, 1, False, CurrentTime);
-        settle();
-    }
-
-    void press (KeySym key)
-    {
-        const auto code = XKeysymToKeycode (display, key);
-        XTestFakeKeyEvent (display, code, True, CurrentTime);
-        XTestFakeKeyEvent (display, code, False, CurrentTime);
-        settle();
-    }
-
-    void type (const std::string& letters)
-    {
-        for (char c : letters)
-            press (static_cast<KeySym> (c)); // lower-case letters and digits are their own key symbols
-    }
-
-    std::vector<MappedTopLevelWindow> popups()
-    {
-        std::vector<MappedTopLevelWindow> result;
-        for (const auto& w : mappedTopLevelWindows (display))
-            if (w.overrideRedirect && w.width > 1 && w.height > 1)
-                result.push_back (w);
-        return result;
-    }
-
-private:
-    void settle()
-    {
-        XFlush (display);
-        const auto end = std::chrono::steady_clock::now() + 80ms;
-        while (std::chrono::steady_clock::now() < end)
-        {
-            plugin.dispatch (effEditIdle);
-            std::this_thread::sleep_for (10ms);
-        }
-    }
-
-    const LoadedPlugin& plugin;
-    KeyboardHost& host;
-    Display* display = nullptr;
-    bool available = false;
-};
-
-// Idles the editor until `done` holds (or a generous bound has passed); whether it held.
-bool idleUntil (const LoadedPlugin& plugin, const std::function<bool()>& done)
-{
-    return testwait::waitUntil (done, testwait::generousBound, [&] {
-        for (int i = 0; i < 5; ++i)
-        {
-            plugin.dispatch (effEditIdle);
-            std::this_thread::sleep_for (20ms);
-        }
-    });
-}
-
-// The plug-in in the keyboard host on a desktop of the test's own, its editor open and
-// painted, the host's window holding the keyboard. The plug-in's home (and so its
-// presets folder) is a folder of the test's own.
-struct KeyboardDesktop
-{
-    KeyboardDesktop()
-    {
-        if (! server.isRunning() || ! manager.isReady() || ! host.isOpen() || ! plugin.loaded())
-            return;
-        fs::create_directories (presetsFolder());
-        idleUntil (plugin, [this] { return host.isViewable(); });
-        host.takeKeyboard();
-        plugin.resume (44100.0f, 512);
-        plugin.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (host.editorArea()));
-        const bool painted = idleUntil (plugin, [this] {
-            return distinctColours (host.pixels ({ 0, 0, editorWidth, editorHeight })) > 64u;
-        });
-        ready = painted && idleUntil (plugin, [this] { return host.hasKeyboard(); });
-
-        host.keysRead();
-    }
-
-    ~KeyboardDesktop()
-    {
-        if (plugin.loaded())
-        {
-            plugin.dispatch (effEditClose);
-            plugin.suspend();
-        }
-    }
-
-    std::string presetsFolder() const { return home.path() + "/Documents/Talven/Presets/HollowmereSaltmeran"; }
-
-    ScopedHome home;
-    PrivateXServer server;
-    ScopedEnvironmentVariable display { "DISPLAY", server.displayName() }; // for the host and the plug-in
-    PrivateWindowManager manager { server.displayName(), home.path() };
-    KeyboardHost host;
-    LoadedPlugin plugin;
-    bool ready = false;
-};
-
-// Places in the editor.
-struct Spot
-{
-    int x, y;
-};
-constexpr Spot ampGainKnob { 133, 110 }, fxSyncButton { 603, 95 }, gateOnSwitch { 466, 20 }, pad1Knob { 86, 330 },
-               cabinet2Menu { 480, 169 }, fileButton { 153, 15 };
-// The save dialog (at 50, 50 in the editor): its name box, SAVE, CANCEL and New Folder;
-// the new-folder box (at 32, 100 in the dialog): its name box and OK.
-constexpr Spot nameBox { 332, 377 }, saveButton { 421, 422 }, cancelButton { 539, 422 }, newFolderButton { 114, 422 },
-               folderNameBox { 325, 244 }, folderOkButton { 265, 319 };
+constexpr WindowManagerKind everyWindowManager[] { WindowManagerKind::openbox, WindowManagerKind::xfwm4 };
 
 // Space, pressed with the pointer over the editor, reaches the host: its own keys work.
-::testing::AssertionResult hostHearsSpace (KeyboardDesktop& desktop, Hand& hand)
+::testing::AssertionResult hostHearsSpace (EditorDesktop& desktop, Hand& hand)
 {
     desktop.host.keysRead();
-    hand.press (XK_space);
+    hand.pressKey (XK_space);
     const auto keys = desktop.host.keysRead();
     if (std::find (keys.begin(), keys.end(), static_cast<KeySym> (XK_space)) == keys.end())
         return ::testing::AssertionFailure() << "the host did not hear space (it heard " << keys.size() << " keys)";
     return ::testing::AssertionSuccess();
 }
 
-// Each test: the editor on a desktop of its own, the user's hand on it; every error the X
-// server reports to the process fails the test.
-class PluginEditorKeyboard : public ::testing::Test
+// The keyboard is the host's again: its window has it, the editor reads no keys, and
+// space over the editor reaches the host.
+::testing::AssertionResult keyboardIsTheHosts (EditorDesktop& desktop, Hand& hand)
+{
+    if (! idleUntil (desktop.plugin, desktop.host, [&] { return desktop.host.hasKeyboard(); }))
+        return ::testing::AssertionFailure() << "the keyboard is with window " << desktop.host.keyboardFocus();
+    if (desktop.host.editorReadsKeys())
+        return ::testing::AssertionFailure() << "the editor still reads keys";
+    hand.moveTo (ampGainKnob.x, ampGainKnob.y);
+    return hostHearsSpace (desktop, hand);
+}
+
+// The editor holds the keyboard: it reads keys, and the X focus is its window's or the
+// host's top-level window's (openbox at times hands it to the top-level window at a
+// click; X then still passes the editor the keys typed over it).
+::testing::AssertionResult editorHoldsTheKeyboard (EditorDesktop& desktop)
+{
+    if (! idleUntil (desktop.plugin, desktop.host, [&] { return desktop.host.editorReadsKeys(); }))
+        return ::testing::AssertionFailure() << "the editor does not read keys";
+    const auto children = desktop.host.children();
+    const auto focus = desktop.host.keyboardFocus();
+    if (children.size() != 1u || (children[0].id != focus && focus != desktop.host.window()))
+        return ::testing::AssertionFailure() << "the keyboard is with window " << focus;
+    return ::testing::AssertionSuccess();
+}
+
+// Types `name` where the keyboard goes: the host hears none of it.
+::testing::AssertionResult typesIntoTheEditor (EditorDesktop& desktop, Hand& hand, const std::string& name)
+{
+    desktop.host.keysRead();
+    hand.type (name);
+    if (const auto heard = desktop.host.keysRead(); ! heard.empty())
+        return ::testing::AssertionFailure() << "the host heard " << heard.size() << " keys of " << name;
+    return ::testing::AssertionSuccess();
+}
+
+// Each test: the editor on a desktop of its own under a window manager, the user's hand
+// on it; every error the X server reports to the process fails the test.
+template <typename Case>
+class KeyboardTest : public ::testing::TestWithParam<std::tuple<WindowManagerKind, Case>>
 {
 protected:
     void SetUp() override
     {
-        desktop.emplace();
-        ASSERT_TRUE (desktop->ready) << "no desktop of the test's own with the editor shown (install xvfb and openbox)";
+        desktop.emplace (std::get<0> (this->GetParam()));
+        ASSERT_TRUE (desktop->ready) << "no desktop of the test's own with the editor shown (install xvfb, openbox, xfwm4)";
         hand.emplace (desktop->plugin, desktop->host);
         ASSERT_TRUE (hand->isAvailable()) << "the X server has no test extension";
     }
@@ -359,25 +92,40 @@ protected:
         EXPECT_TRUE (xErrors.empty()) << xErrors.report();
     }
 
+    const Case& theCase() const { return std::get<1> (this->GetParam()); }
+
     XErrorLog xErrors;
-    std::optional<KeyboardDesktop> desktop;
+    std::optional<EditorDesktop> desktop;
     std::optional<Hand> hand;
 };
 
+template <typename Case>
+std::string caseName (const ::testing::TestParamInfo<std::tuple<WindowManagerKind, Case>>& info)
+{
+    std::string name = std::string (nameOf (std::get<0> (info.param))) + "_" + std::get<1> (info.param).what;
+    std::replace_if (name.begin(), name.end(), [] (char c) { return ! std::isalnum (static_cast<unsigned char> (c)); }, '_');
+    return name;
+}
+
+//==============================================================================
 struct ControlCase
 {
     const char* what;
-    std::function<void (Hand&, KeyboardDesktop&)> act;
+    std::function<void (Hand&, EditorDesktop&)> act;
 };
 
-void PrintTo (const ControlCase& c, std::ostream* out)
+using PluginEditorKeyboardControls = KeyboardTest<ControlCase>;
+
+// Picks the last item of the list a menu box opens.
+void pickFromList (Hand& h, EditorDesktop& d, Spot menuBox)
 {
-    *out << c.what;
+    h.click (menuBox.x, menuBox.y);
+    std::vector<MappedTopLevelWindow> lists;
+    ASSERT_TRUE (idleUntil (d.plugin, d.host, [&] { return ! (lists = h.popups()).empty(); }));
+    EXPECT_TRUE (d.host.hasKeyboard()) << "while the list is open";
+    h.clickOnScreen (lists[0].x + lists[0].width / 2, lists[0].y + lists[0].height - 10);
+    ASSERT_TRUE (idleUntil (d.plugin, d.host, [&] { return h.popups().empty(); }));
 }
-
-class PluginEditorKeyboardControls : public PluginEditorKeyboard, public ::testing::WithParamInterface<ControlCase>
-{
-};
 
 // A control that takes no typing, clicked, dragged or picked from, leaves the keyboard
 // with the host.
@@ -386,67 +134,35 @@ TEST_P (PluginEditorKeyboardControls, LeaveTheKeyboardWithTheHost)
     hand->moveTo (ampGainKnob.x, ampGainKnob.y);
     ASSERT_TRUE (hostHearsSpace (*desktop, *hand)) << "before the control was touched";
 
-    GetParam().act (*hand, *desktop);
+    theCase().act (*hand, *desktop);
     EXPECT_TRUE (desktop->host.hasKeyboard()) << "the keyboard is with window " << desktop->host.keyboardFocus();
     EXPECT_FALSE (desktop->host.editorReadsKeys());
     hand->moveTo (ampGainKnob.x, ampGainKnob.y);
     EXPECT_TRUE (hostHearsSpace (*desktop, *hand));
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    EveryKindOfControl,
-    PluginEditorKeyboardControls,
-    ::testing::Values (
-        ControlCase { "knob click", [] (Hand& h, KeyboardDesktop&) { h.click (ampGainKnob.x, ampGainKnob.y); } },
-        ControlCase { "knob drag", [] (Hand& h, KeyboardDesktop&) {
-                         h.drag (ampGainKnob.x, ampGainKnob.y, ampGainKnob.x, ampGainKnob.y - 40);
-                     } },
-        ControlCase { "button", [] (Hand& h, KeyboardDesktop&) { h.click (fxSyncButton.x, fxSyncButton.y); } },
-        ControlCase { "switch", [] (Hand& h, KeyboardDesktop&) { h.click (gateOnSwitch.x, gateOnSwitch.y); } },
-        ControlCase { "microphone pad", [] (Hand& h, KeyboardDesktop&) {
-                         h.drag (pad1Knob.x, pad1Knob.y, pad1Knob.x + 30, pad1Knob.y + 25);
-                     } },
-        ControlCase { "menu box and its list", [] (Hand& h, KeyboardDesktop& d) {
-                         h.click (cabinet2Menu.x, cabinet2Menu.y);
-                         std::vector<MappedTopLevelWindow> lists;
-                         ASSERT_TRUE (idleUntil (d.plugin, [&] { return ! (lists = h.popups()).empty(); }));
-                         EXPECT_TRUE (d.host.hasKeyboard()) << "while the list is open";
-                         h.clickOnScreen (lists[0].x + lists[0].width / 2, lists[0].y + lists[0].height - 10);
-                         ASSERT_TRUE (idleUntil (d.plugin, [&] { return h.popups().empty(); }));
-                     } }));
+const ControlCase controlCases[] {
+    { "knob click", [] (Hand& h, EditorDesktop&) { h.click (ampGainKnob.x, ampGainKnob.y); } },
+    { "knob drag", [] (Hand& h, EditorDesktop&) { h.drag (ampGainKnob.x, ampGainKnob.y, ampGainKnob.x, ampGainKnob.y - 40); } },
+    { "button", [] (Hand& h, EditorDesktop&) { h.click (fxSyncButton.x, fxSyncButton.y); } },
+    { "switch", [] (Hand& h, EditorDesktop&) { h.click (gateOnSwitch.x, gateOnSwitch.y); } },
+    { "microphone pad", [] (Hand& h, EditorDesktop&) { h.drag (pad1Knob.x, pad1Knob.y, pad1Knob.x + 30, pad1Knob.y + 25); } },
+    { "cabinet 1 list", [] (Hand& h, EditorDesktop& d) { pickFromList (h, d, cabinet1Menu); } },
+    { "cabinet 2 list", [] (Hand& h, EditorDesktop& d) { pickFromList (h, d, cabinet2Menu); } },
+    { "file menu, dismissed", [] (Hand& h, EditorDesktop& d) {
+         h.click (fileButton.x, fileButton.y);
+         ASSERT_TRUE (idleUntil (d.plugin, d.host, [&] { return h.popups().size() == 1u; }));
+         EXPECT_TRUE (d.host.hasKeyboard()) << "while the menu is open";
+         h.click (20, 440); // a bare spot of the editor
+         ASSERT_TRUE (idleUntil (d.plugin, d.host, [&] { return h.popups().empty(); }));
+     } },
+};
 
-// Opens FILE > Save Preset As...; whether the dialog came.
-bool openSaveAs (KeyboardDesktop& desktop, Hand& hand)
-{
-    const Area dialogTitle { 280, 60, 90, 30 };
-    const auto before = desktop.host.pixels (dialogTitle);
-    hand.click (fileButton.x, fileButton.y);
-    std::vector<MappedTopLevelWindow> menus;
-    if (! idleUntil (desktop.plugin, [&] { return (menus = hand.popups()).size() == 1u; }))
-        return false;
-    // The menu's second item (items 24 pixels high), "Save Preset As...", reached over
-    // the first, as a hand moves.
-    const int x = menus[0].x + menus[0].width / 2;
-    hand.moveToOnScreen (x, menus[0].y + 12);
-    hand.clickOnScreen (x, menus[0].y + 36);
-    return idleUntil (desktop.plugin, [&] { return hand.popups().empty(); })
-           && idleUntil (desktop.plugin, [&] { return desktop.host.pixels (dialogTitle) != before; });
-}
+INSTANTIATE_TEST_SUITE_P (EveryKindOfControl, PluginEditorKeyboardControls,
+                          ::testing::Combine (::testing::ValuesIn (everyWindowManager), ::testing::ValuesIn (controlCases)),
+                          caseName<ControlCase>);
 
-// Clicks a text box and types `name` into it: the editor takes the keyboard for the box,
-// and the host hears none of the name.
-::testing::AssertionResult typesInto (KeyboardDesktop& desktop, Hand& hand, Spot box, const std::string& name)
-{
-    hand.click (box.x, box.y);
-    if (! idleUntil (desktop.plugin, [&] { return desktop.host.editorReadsKeys(); }))
-        return ::testing::AssertionFailure() << "the editor did not take the keyboard for the box";
-    desktop.host.keysRead();
-    hand.type (name);
-    if (const auto heard = desktop.host.keysRead(); ! heard.empty())
-        return ::testing::AssertionFailure() << "the host heard " << heard.size() << " keys of the name";
-    return ::testing::AssertionSuccess();
-}
-
+//==============================================================================
 struct ClosingCase
 {
     const char* what;
@@ -454,52 +170,139 @@ struct ClosingCase
     bool saves;
 };
 
-void PrintTo (const ClosingCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
+using PluginEditorKeyboardTyping = KeyboardTest<ClosingCase>;
 
-class PluginEditorKeyboardTyping : public PluginEditorKeyboard, public ::testing::WithParamInterface<ClosingCase>
-{
-};
-
-// A click in the dialog's name box gives the editor the keyboard: the typed name saves
-// the preset. However the dialog closes, the keyboard goes back to the host's window.
-TEST_P (PluginEditorKeyboardTyping, ANameCanBeTypedAndTheKeyboardGoesBackWhenTheDialogCloses)
+// The save dialog opens ready to type: the name typed at once saves the preset and the
+// host hears none of it. However the dialog closes, the keyboard goes back to the host's
+// window.
+TEST_P (PluginEditorKeyboardTyping, ANameIsTypedAsTheDialogOpensAndTheKeyboardGoesBackWhenItCloses)
 {
     hand->click (ampGainKnob.x, ampGainKnob.y);
     ASSERT_TRUE (desktop->host.hasKeyboard());
     ASSERT_TRUE (openSaveAs (*desktop, *hand)) << "the save dialog did not open";
-    EXPECT_TRUE (typesInto (*desktop, *hand, nameBox, "crunch2"));
-    GetParam().close (*hand);
+    EXPECT_TRUE (editorHoldsTheKeyboard (*desktop));
+    EXPECT_TRUE (typesIntoTheEditor (*desktop, *hand, "crunch2"));
+    theCase().close (*hand);
 
-    EXPECT_TRUE (idleUntil (desktop->plugin, [&] { return desktop->host.hasKeyboard(); }))
-        << "the keyboard is with window " << desktop->host.keyboardFocus();
-    EXPECT_FALSE (desktop->host.editorReadsKeys());
-    EXPECT_EQ (fs::exists (desktop->presetsFolder() + "/crunch2.tsp"), GetParam().saves);
-    hand->moveTo (ampGainKnob.x, ampGainKnob.y);
-    EXPECT_TRUE (hostHearsSpace (*desktop, *hand));
+    EXPECT_TRUE (keyboardIsTheHosts (*desktop, *hand));
+    EXPECT_EQ (fs::exists (desktop->presetsFolder() + "/crunch2.tsp"), theCase().saves);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    EveryWayOut,
-    PluginEditorKeyboardTyping,
-    ::testing::Values (ClosingCase { "SAVE", [] (Hand& h) { h.click (saveButton.x, saveButton.y); }, true },
-                       ClosingCase { "Return", [] (Hand& h) { h.press (XK_Return); }, true },
-                       ClosingCase { "CANCEL", [] (Hand& h) { h.click (cancelButton.x, cancelButton.y); }, false },
-                       ClosingCase { "Escape", [] (Hand& h) { h.press (XK_Escape); }, false }));
+const ClosingCase closingCases[] {
+    { "SAVE", [] (Hand& h) { h.click (saveButton.x, saveButton.y); }, true },
+    { "Return", [] (Hand& h) { h.pressKey (XK_Return); }, true },
+    { "CANCEL", [] (Hand& h) { h.click (cancelButton.x, cancelButton.y); }, false },
+    { "Escape", [] (Hand& h) { h.pressKey (XK_Escape); }, false },
+};
 
-// The new-folder box inside the save dialog takes a typed name too.
-TEST_F (PluginEditorKeyboard, AFolderNameCanBeTypedInTheNewFolderBox)
+INSTANTIATE_TEST_SUITE_P (EveryWayOut, PluginEditorKeyboardTyping,
+                          ::testing::Combine (::testing::ValuesIn (everyWindowManager), ::testing::ValuesIn (closingCases)),
+                          caseName<ClosingCase>);
+
+//==============================================================================
+// The boxes that take no name hold the keyboard too while they are up, so that Return
+// and Escape work on them; it goes back to the host with them.
+struct BoxCase
+{
+    const char* what;
+    std::function<bool (Hand&, EditorDesktop&)> open;
+    KeySym key;
+};
+
+using PluginEditorKeyboardBoxes = KeyboardTest<BoxCase>;
+
+TEST_P (PluginEditorKeyboardBoxes, HoldTheKeyboardWhileUpAndCloseWithAKey)
+{
+    ASSERT_TRUE (theCase().open (*hand, *desktop)) << "it did not open";
+    EXPECT_TRUE (editorHoldsTheKeyboard (*desktop));
+    desktop->host.keysRead();
+    hand->pressKey (theCase().key);
+    EXPECT_TRUE (keyboardIsTheHosts (*desktop, *hand));
+}
+
+// An alert's or a question's box (at 82, 150 in the editor) came up.
+bool boxCameUp (EditorDesktop& d, const std::vector<unsigned long>& before)
+{
+    return idleUntil (d.plugin, d.host, [&] { return d.host.pixels ({ 300, 160, 50, 50 }) != before; });
+}
+
+const BoxCase boxCases[] {
+    { "load dialog, Escape",
+      [] (Hand& h, EditorDesktop& d) {
+          const auto before = d.host.pixels ({ 280, 60, 90, 30 });
+          h.click (irLoadButton.x, irLoadButton.y);
+          return idleUntil (d.plugin, d.host, [&] { return d.host.pixels ({ 280, 60, 90, 30 }) != before; });
+      },
+      XK_Escape },
+    { "editor's alert, Return",
+      [] (Hand& h, EditorDesktop& d) {
+          const auto before = d.host.pixels ({ 300, 160, 50, 50 });
+          return pickFromFileMenu (d, h, FileMenuItem::userManual) && boxCameUp (d, before); // no manual there
+      },
+      XK_Return },
+    { "overwrite question, Return",
+      [] (Hand& h, EditorDesktop& d) {
+          std::ofstream (d.presetsFolder() + "/crunch.tsp") << "<talvenPatch/>";
+          if (! openSaveAs (d, h))
+              return false;
+          h.type ("crunch");
+          const auto before = d.host.pixels ({ 300, 160, 50, 50 });
+          h.pressKey (XK_Return);
+          return boxCameUp (d, before);
+      },
+      XK_Return },
+};
+
+INSTANTIATE_TEST_SUITE_P (WithoutAName, PluginEditorKeyboardBoxes,
+                          ::testing::Combine (::testing::ValuesIn (everyWindowManager), ::testing::ValuesIn (boxCases)),
+                          caseName<BoxCase>);
+
+//==============================================================================
+struct NoCase
+{
+    const char* what = "";
+};
+
+using PluginEditorKeyboard = KeyboardTest<NoCase>;
+
+// The new-folder box inside the save dialog opens ready for a folder name too.
+TEST_P (PluginEditorKeyboard, AFolderNameIsTypedAsTheNewFolderBoxOpens)
 {
     ASSERT_TRUE (openSaveAs (*desktop, *hand)) << "the save dialog did not open";
     hand->click (newFolderButton.x, newFolderButton.y);
-    EXPECT_TRUE (typesInto (*desktop, *hand, folderNameBox, "lead"));
-    hand->click (folderOkButton.x, folderOkButton.y);
-    EXPECT_TRUE (idleUntil (desktop->plugin, [&] { return fs::is_directory (desktop->presetsFolder() + "/lead"); }));
+    EXPECT_TRUE (editorHoldsTheKeyboard (*desktop));
+    EXPECT_TRUE (typesIntoTheEditor (*desktop, *hand, "lead"));
+    hand->pressKey (XK_Return);
+    EXPECT_TRUE (idleUntil (desktop->plugin, desktop->host, [&] { return fs::is_directory (desktop->presetsFolder() + "/lead"); }));
 
     hand->click (cancelButton.x, cancelButton.y); // the save dialog
-    EXPECT_TRUE (idleUntil (desktop->plugin, [&] { return desktop->host.hasKeyboard(); }))
-        << "the keyboard is with window " << desktop->host.keyboardFocus();
+    EXPECT_TRUE (keyboardIsTheHosts (*desktop, *hand));
 }
+
+// The host takes the keyboard to a window of its own while a name is typed (the user
+// clicked into the host's own text field): the editor lets it go, and does not take it
+// back at its next looks; the host's field gets the keys. A click in the name box gives
+// the editor the keyboard again.
+TEST_P (PluginEditorKeyboard, TheHostTakingTheKeyboardBackKeepsIt)
+{
+    ASSERT_TRUE (openSaveAs (*desktop, *hand)) << "the save dialog did not open";
+    ASSERT_TRUE (typesIntoTheEditor (*desktop, *hand, "lea"));
+    desktop->host.giveKeyboardToBarField();
+    idle (desktop->plugin, desktop->host, 500ms); // ten looks of the editor's
+    EXPECT_TRUE (desktop->host.barFieldHasKeyboard()) << "the keyboard is with window " << desktop->host.keyboardFocus();
+    EXPECT_FALSE (desktop->host.editorReadsKeys());
+    desktop->host.keysRead();
+    hand->type ("d");
+    EXPECT_EQ (desktop->host.keysRead(), std::vector<KeySym> { XK_d }) << "the host's field did not get the key";
+
+    hand->click (nameBox.x, nameBox.y); // the name shows selected, and is typed anew
+    EXPECT_TRUE (editorHoldsTheKeyboard (*desktop));
+    EXPECT_TRUE (typesIntoTheEditor (*desktop, *hand, "lead"));
+    hand->pressKey (XK_Return);
+    EXPECT_TRUE (idleUntil (desktop->plugin, desktop->host, [&] { return fs::exists (desktop->presetsFolder() + "/lead.tsp"); }));
+}
+
+INSTANTIATE_TEST_SUITE_P (UnderEachWindowManager, PluginEditorKeyboard,
+                          ::testing::Combine (::testing::ValuesIn (everyWindowManager), ::testing::Values (NoCase {})),
+                          caseName<NoCase>);
 } // namespace

@@ -144,12 +144,17 @@ public:
             dispatch (effOpen);
     }
 
-    ~LoadedPlugin()
+    ~LoadedPlugin() { close(); }
+
+    // Closes the plug-in (it deletes itself) and unloads it, as a host removing it does.
+    void close()
     {
         if (effect != nullptr)
-            dispatch (effClose); // the plug-in deletes itself here
+            dispatch (effClose);
+        effect = nullptr;
         if (library != nullptr)
             dlclose (library);
+        library = nullptr;
     }
 
     LoadedPlugin (const LoadedPlugin&) = delete;

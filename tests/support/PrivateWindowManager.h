@@ -1,8 +1,9 @@
 #pragma once
 
-// A window manager that does not composite (openbox) on a display of the test's own,
-// as a user's desktop has one: it frames, places and focuses the test's top-level
-// windows. It ends with the object.
+// A window manager that does not composite on a display of the test's own, as a user's
+// desktop has one: it frames, places and focuses the test's top-level windows. Openbox
+// by default; xfwm4 (Xfce's, with its compositor off) runs with a D-Bus session of its
+// own, which its settings need. It ends with the object, helpers and all.
 
 #include "support/PrivateXServer.h"
 
@@ -13,11 +14,23 @@
 #include <string>
 #include <thread>
 
+enum class WindowManagerKind
+{
+    openbox,
+    xfwm4
+};
+
+inline const char* nameOf (WindowManagerKind kind)
+{
+    return kind == WindowManagerKind::openbox ? "openbox" : "xfwm4";
+}
+
 class PrivateWindowManager
 {
 public:
     // `home` is the manager's home folder (its settings and its log).
-    PrivateWindowManager (const std::string& displayName, const std::string& home)
+    PrivateWindowManager (const std::string& displayName, const std::string& home,
+                          WindowManagerKind kind = WindowManagerKind::openbox)
     {
         std::vector<std::string> environment;
         for (char** variable = environ; *variable != nullptr; ++variable)
@@ -28,7 +41,11 @@ public:
         }
         environment.push_back ("DISPLAY=" + displayName);
         environment.push_back ("HOME=" + home);
-        pid = TestPrograms::start ({ "openbox" }, environment, home + "/openbox.log");
+        environment.push_back ("NO_AT_BRIDGE=1"); // no accessibility bus for xfwm4's toolkit
+        const std::vector<std::string> command = kind == WindowManagerKind::openbox
+                                                     ? std::vector<std::string> { "openbox" }
+                                                     : std::vector<std::string> { "dbus-run-session", "--", "xfwm4", "--compositor=off" };
+        pid = TestPrograms::start (command, environment, home + "/" + nameOf (kind) + ".log", true);
 
         // The manager has taken over once it announces itself on the root window.
         display = XOpenDisplay (displayName.c_str());
@@ -65,7 +82,7 @@ public:
     {
         if (display != nullptr)
             XCloseDisplay (display);
-        TestPrograms::stop (pid);
+        TestPrograms::stop (pid, true);
     }
 
     PrivateWindowManager (const PrivateWindowManager&) = delete;

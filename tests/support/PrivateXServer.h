@@ -22,9 +22,11 @@ extern char** environ;
 namespace TestPrograms
 {
 // Starts `arguments` with `environment` ("NAME=value" each; the test's own when empty),
-// its output going to `logFile`; -1 when it could not start.
+// its output going to `logFile`; -1 when it could not start. With `ownGroup`, the program
+// leads a process group of its own, which stop() ends whole (a program that starts
+// helpers of its own).
 inline pid_t start (const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                    const std::string& logFile)
+                    const std::string& logFile, bool ownGroup = false)
 {
     std::vector<char*> argv, envp;
     for (const auto& a : arguments)
@@ -38,26 +40,40 @@ inline pid_t start (const std::vector<std::string>& arguments, const std::vector
     posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    if (ownGroup)
+    {
+        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup (&attributes, 0);
+    }
     pid_t pid = -1;
-    if (posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environment.empty() ? environ : envp.data()) != 0)
+    if (posix_spawnp (&pid, argv[0], &actions, &attributes, argv.data(), environment.empty() ? environ : envp.data()) != 0)
         pid = -1;
+    posix_spawnattr_destroy (&attributes);
     posix_spawn_file_actions_destroy (&actions);
     return pid;
 }
 
-// Asks the program to end, and makes it end after two seconds.
-inline void stop (pid_t pid)
+// Asks the program to end, and makes it end after two seconds; a program started in a
+// group of its own ends with its whole group.
+inline void stop (pid_t pid, bool ownGroup = false)
 {
     if (pid <= 0)
         return;
-    ::kill (pid, SIGTERM);
+    const pid_t target = ownGroup ? -pid : pid;
+    ::kill (target, SIGTERM);
     for (int i = 0; i < 200; ++i)
     {
         if (::waitpid (pid, nullptr, WNOHANG) == pid)
+        {
+            if (ownGroup)
+                ::kill (target, SIGKILL); // helpers that outlived their starter
             return;
+        }
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
-    ::kill (pid, SIGKILL);
+    ::kill (target, SIGKILL);
     ::waitpid (pid, nullptr, 0);
 }
 } // namespace TestPrograms

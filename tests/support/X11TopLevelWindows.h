@@ -19,15 +19,19 @@ inline std::vector<MappedTopLevelWindow> mappedTopLevelWindows (Display* display
     std::vector<MappedTopLevelWindow> result;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    XSync (display, False);
-    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
-        return result;
-    for (unsigned i = 0; i < count; ++i)
+    // With the server grabbed, no window goes between the list and the look at each.
+    XGrabServer (display);
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
     {
-        XWindowAttributes a {};
-        if (XGetWindowAttributes (display, children[i], &a) != 0 && a.map_state == IsViewable)
-            result.push_back ({ children[i], a.x, a.y, a.width, a.height, a.override_redirect != 0 });
+        for (unsigned i = 0; i < count; ++i)
+        {
+            XWindowAttributes a {};
+            if (XGetWindowAttributes (display, children[i], &a) != 0 && a.map_state == IsViewable)
+                result.push_back ({ children[i], a.x, a.y, a.width, a.height, a.override_redirect != 0 });
+        }
     }
+    XUngrabServer (display);
+    XSync (display, False);
     if (children != nullptr)
         XFree (children);
     return result;
