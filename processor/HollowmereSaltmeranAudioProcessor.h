@@ -76,9 +76,10 @@ struct GainRamp
 // releaseResources on the host's threads; setParameter, getParameter and the program
 // calls from any thread; timerCallback on the message thread. Everything shared with
 // the audio thread is atomic; the audio thread never locks. prepareToPlay,
-// releaseResources and the timer's rebuilds of the cabinet and the user impulse
-// response take turns under `rebuildLock`, and the path strings are guarded by
-// `pathLock`; only non-audio threads take them.
+// releaseResources and each timer tick (after its look at a failed file) take turns
+// under `rebuildLock`, which also guards the path the timer handed to the loader; the
+// program table's path strings, the presets folder and the response's outcome are
+// guarded by `pathLock`; only non-audio threads take them.
 //
 // Hosts may switch the processor on and off from several threads at once and around
 // running blocks. So nothing a block uses is ever freed or moved (the work buffers
@@ -413,8 +414,16 @@ private:
 
     std::mutex rebuildLock;
     mutable std::mutex pathLock;
-    // Held through the whole timer callback (rebuildLock only for its rebuilds), so that
-    // the destructor waits for a callback in progress; the host's entry points never take it.
+    // Held through the whole timer callback, its look at a failed file included (it takes
+    // rebuildLock only after that look). The destructor stops the timer and then takes
+    // this lock, so a callback that has already begun ends before any member goes. That
+    // is all it guarantees: the framework calls a due callback on the message thread
+    // after letting go of its own timer lock, so stopTimer cannot hold back a tick picked
+    // just before it, and this lock cannot either. No such tick exists where the
+    // processor is destroyed: the application destroys it on the message thread itself,
+    // and the plug-in's wrapper destroys it holding the message manager's lock, which
+    // keeps the message thread between two messages (a tick runs inside one). The host's
+    // entry points never take this lock.
     std::mutex timerLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HollowmereSaltmeranAudioProcessor)

@@ -7,7 +7,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -21,13 +23,23 @@ constexpr int wrapperHeaderSize = 8;
 // reported. A table rather than a thread-local counter: the plug-in is a shared object
 // that hosts load and unload, and thread-local storage of an unloaded object is left
 // behind in every thread that touched it (the leak checker trips over it at exit). A
-// slot's depth is only touched by the thread whose id the slot holds.
+// slot holding a thread's id is that thread's mark; its depth is only touched by that
+// thread.
 struct RestoringThread
 {
     std::atomic<std::thread::id> id {};
     int depth = 0;
 };
-RestoringThread restoringThreads[16];
+static_assert (std::atomic<std::thread::id>::is_always_lock_free, "the marks are read on the audio thread too");
+
+RestoringThread restoringThreads[HostState::restoringThreadsAtOnce];
+
+// A restore that finds every slot taken sleeps until one is given back. Only restores
+// take and give back slots, and they may lock; a thread that reports a change to the
+// host, the audio thread among them, only reads the ids.
+std::mutex slotsLock;
+std::condition_variable slotGivenBack;
+int restoresWaiting = 0; // under slotsLock
 
 RestoringThread* slotOfThisThread() noexcept
 {
@@ -38,35 +50,65 @@ RestoringThread* slotOfThisThread() noexcept
     return nullptr;
 }
 
+RestoringThread* takeFreeSlot() noexcept
+{
+    for (auto& slot : restoringThreads)
+    {
+        auto nobody = std::thread::id();
+        if (slot.id.compare_exchange_strong (nobody, std::this_thread::get_id(), std::memory_order_acq_rel))
+            return &slot;
+    }
+    return nullptr;
+}
+
+// The slot of this thread: the one it holds already when this restore runs inside
+// another (so a nested restore never waits), else a free one, waited for when there is
+// none. The wait cannot deadlock: a waiting restore has not yet touched the processor
+// and holds no lock of it, and a marked restore waits for no other restore, so every
+// taken slot is given back when its restore ends, and each giving back wakes a waiter.
+// A restore that wakes to find the slot taken by one that came just then sleeps again.
+RestoringThread& markThisThread()
+{
+    if (auto* own = slotOfThisThread())
+        return *own;
+    if (auto* free = takeFreeSlot())
+        return *free;
+
+    std::unique_lock<std::mutex> lock (slotsLock);
+    ++restoresWaiting;
+    RestoringThread* slot = nullptr;
+    slotGivenBack.wait (lock, [&slot] { return (slot = takeFreeSlot()) != nullptr; });
+    --restoresWaiting;
+    return *slot;
+}
+
+void giveBack (RestoringThread& slot)
+{
+    {
+        // Freed under the lock: a waiter either finds the slot when it looks or is
+        // already asleep when it is woken.
+        std::lock_guard<std::mutex> lock (slotsLock);
+        slot.id.store (std::thread::id(), std::memory_order_release);
+    }
+    slotGivenBack.notify_one();
+}
+
 class ScopedRestore
 {
 public:
-    ScopedRestore() noexcept : slot (slotOfThisThread())
-    {
-        for (auto& free : restoringThreads)
-        {
-            if (slot != nullptr)
-                break;
-            auto nobody = std::thread::id();
-            if (free.id.compare_exchange_strong (nobody, std::this_thread::get_id(), std::memory_order_acq_rel))
-                slot = &free;
-        }
-        // More restores at once than slots: this one is reported like any change.
-        if (slot != nullptr)
-            ++slot->depth;
-    }
+    ScopedRestore() : slot (markThisThread()) { ++slot.depth; }
 
     ~ScopedRestore()
     {
-        if (slot != nullptr && --slot->depth == 0)
-            slot->id.store (std::thread::id(), std::memory_order_release);
+        if (--slot.depth == 0)
+            giveBack (slot);
     }
 
     ScopedRestore (const ScopedRestore&) = delete;
     ScopedRestore& operator= (const ScopedRestore&) = delete;
 
 private:
-    RestoringThread* slot;
+    RestoringThread& slot;
 };
 } // namespace
 
@@ -107,6 +149,12 @@ std::unique_ptr<juce::XmlElement> readWrappedXml (const void* data, int sizeInBy
 bool isRestoringOnThisThread() noexcept
 {
     return slotOfThisThread() != nullptr;
+}
+
+int restoresWaitingForAMark()
+{
+    std::lock_guard<std::mutex> lock (slotsLock);
+    return restoresWaiting;
 }
 
 void setStateInformation (PresetHost& host, const void* data, int sizeInBytes)

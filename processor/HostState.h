@@ -21,6 +21,15 @@ std::unique_ptr<juce::XmlElement> readWrappedXml (const void* data, int sizeInBy
 
 // True while the calling thread restores a state block. The host already knows the
 // values it hands back, so whatever such a restore sets is not reported to it as a
-// change (a host would take each report for an edit of its own session).
+// change (a host would take each report for an edit of its own session). Lock-free and
+// allocation-free: it may be asked on the audio thread.
 bool isRestoringOnThisThread() noexcept;
+
+// How many threads can be marked as restoring at once. A restore on a further thread
+// waits, asleep, until one of them ends, so that none goes unmarked.
+constexpr int restoringThreadsAtOnce = 16;
+
+// How many restores wait now for a mark. Lets a test tell a restore that waits from
+// one that has not yet begun.
+int restoresWaitingForAMark();
 } // namespace HostState

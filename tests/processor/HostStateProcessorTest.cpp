@@ -1,10 +1,12 @@
 // The state blocks, texts and preset files through the real processor, as a host and
 // the editor reach them.
 #include "processor/HollowmereSaltmeranAudioProcessor.h"
+#include "processor/HostState.h"
 #include "processor/PresetFiles.h"
 #include "processor/PresetXml.h"
 
 #include "PresetTestSupport.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -288,6 +292,94 @@ TEST (HostStateProcessor, ARestoreOnAnotherThreadLeavesOtherThreadsReporting)
     processor.removeListener (&host);
     EXPECT_EQ (host.fromRestore.load(), 0);
     EXPECT_EQ (host.fromOthers.load(), sent);
+}
+
+// A processor that runs `beforeProgramChange` once, at its next program change: the
+// step a restore ends with, on the restoring thread.
+struct ProgramChangeHook : HollowmereSaltmeranAudioProcessor
+{
+    std::function<void()> beforeProgramChange;
+
+    void setCurrentProgram (int index) override
+    {
+        if (auto hook = std::exchange (beforeProgramChange, nullptr))
+            hook();
+        HollowmereSaltmeranAudioProcessor::setCurrentProgram (index);
+    }
+};
+
+// A restore run inside a restore on the same thread leaves the outer one as quiet as
+// it was; the thread reports again once the outermost restore has ended.
+TEST (HostStateProcessor, ANestedRestoreKeepsTheOuterOneQuiet)
+{
+    HollowmereSaltmeranAudioProcessor source;
+    programDistinctly (source);
+    juce::MemoryBlock bank, program;
+    source.getStateInformation (bank);
+    source.getCurrentProgramStateInformation (program);
+
+    ProgramChangeHook processor;
+    ChangeCounter host;
+    processor.addListener (&host);
+    int nested = 0;
+    processor.beforeProgramChange = [&] {
+        processor.setCurrentProgramStateInformation (program.getData(), static_cast<int> (program.getSize()));
+        ++nested;
+    };
+    processor.setStateInformation (bank.getData(), static_cast<int> (bank.getSize()));
+    EXPECT_EQ (nested, 1);
+    EXPECT_EQ (host.changes.load(), 0);
+    EXPECT_EQ (processor.getCurrentProgram(), 10);
+
+    processor.setCurrentProgram (3);
+    EXPECT_EQ (host.changes.load(), ParameterTable::count);
+    processor.removeListener (&host);
+}
+
+// More processors restored at once, each on its own thread, than threads can be marked
+// as restoring: the ones beyond wait for a mark, and not one value reaches a host.
+TEST (HostStateProcessor, ARestoreOnAnotherThreadIsQuietHoweverManyRunAtOnce)
+{
+    HollowmereSaltmeranAudioProcessor source;
+    programDistinctly (source);
+    juce::MemoryBlock bank;
+    source.getStateInformation (bank);
+
+    constexpr int restores = HostState::restoringThreadsAtOnce + 4;
+    ChangeCounter host;
+    std::atomic<int> holding { 0 };
+    std::atomic<bool> released { false };
+    std::vector<std::unique_ptr<ProgramChangeHook>> processors;
+    for (int i = 0; i < restores; ++i)
+    {
+        processors.push_back (std::make_unique<ProgramChangeHook>());
+        processors.back()->addListener (&host);
+        // A restore that got under way stays inside until every one is seen inside or
+        // waiting for a mark.
+        processors.back()->beforeProgramChange = [&] {
+            ++holding;
+            testwait::waitUntil ([&] { return released.load(); });
+        };
+    }
+    std::vector<std::thread> restorers;
+    for (auto& processor : processors)
+        restorers.emplace_back ([&bank, p = processor.get()] {
+            p->setStateInformation (bank.getData(), static_cast<int> (bank.getSize()));
+        });
+
+    EXPECT_TRUE (testwait::waitUntil ([&] { return holding.load() + HostState::restoresWaitingForAMark() == restores; }))
+        << holding.load() << " restores inside, " << HostState::restoresWaitingForAMark() << " waiting";
+    released = true;
+    for (auto& restorer : restorers)
+        restorer.join();
+
+    EXPECT_EQ (host.changes.load(), 0);
+    for (auto& processor : processors)
+    {
+        EXPECT_EQ (processor->getCurrentProgram(), 10);
+        processor->removeListener (&host);
+    }
+    EXPECT_EQ (HostState::restoresWaitingForAMark(), 0);
 }
 } // namespace
 
