@@ -244,7 +244,8 @@ juce::File TalvenFileBrowser::chosenFile() const
         return {};
     if (nameBox == nullptr || nameBox->isReadOnly())
         return fileBrowser->getSelectedFile (0);
-    return MenuPaths::typedFile (fileBrowser->getRoot(), nameBox->getText());
+    return mode == saveFileMode ? MenuPaths::typedNewFile (fileBrowser->getRoot(), nameBox->getText())
+                                : MenuPaths::typedFile (fileBrowser->getRoot(), nameBox->getText());
 }
 
 void TalvenFileBrowser::nameEntered()

@@ -89,8 +89,9 @@ public:
 
     // The file the name box stands for, seen from the browser's folder: typed names are
     // joined onto the folder as they are (MenuPaths::typedFile), never read as paths of
-    // their own. The browser's folder when the box is empty; juce::File() when the
-    // browser shows no absolute folder.
+    // their own; when saving, without the blanks around them (MenuPaths::typedNewFile).
+    // The browser's folder when the box is empty (when saving, also when it holds only
+    // blanks); juce::File() when the browser shows no absolute folder.
     juce::File chosenFile() const;
     // Return in the name box: a name that leads into a folder ("Sub/", "Sub/Name") moves
     // the browser there, any other name clicks OK.
