@@ -223,8 +223,12 @@ void TalvenFileBrowser::buttonClicked (juce::Button* button)
 
 void TalvenFileBrowser::fileDoubleClicked (const juce::File&)
 {
-    if (okButton != nullptr)
-        okButton->triggerClick();
+    if (okButton == nullptr)
+        return;
+    // The double-click's first click chose the file just now: OK follows the choice at
+    // once rather than on the next look, which may come after the click is delivered.
+    timerCallback();
+    okButton->triggerClick();
 }
 
 void TalvenFileBrowser::timerCallback()

@@ -75,7 +75,9 @@ public:
 
     void selectionChanged() override {}
     void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
-    // A double-click on a file clicks OK (delivered later, and only while OK is enabled).
+    // A double-click on a file clicks OK (delivered later, and only while OK is enabled),
+    // with OK's availability looked at again first: the double-click's own first click
+    // may just have chosen the file.
     void fileDoubleClicked (const juce::File& file) override;
     void browserRootChanged (const juce::File&) override {}
 
