@@ -33,8 +33,8 @@ juce::File defaultPresetsFolder()
 
 bool isUsableName (const juce::String& name)
 {
-    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("\\/:")
-           && ! name.startsWithChar ('~');
+    return name.trim().isNotEmpty() && ! name.containsAnyOf ("\\/:") && ! name.startsWithChar ('~')
+           && ! name.startsWithChar ('.');
 }
 
 juce::File childOf (const juce::File& folder, const juce::String& name)

@@ -18,10 +18,11 @@ juce::File defaultPresetsFolder();
 
 // The one rule for names from outside (files on disk, typed names, stored paths): true
 // for a file or folder name that a stored path can hold, and so the menus list, the
-// dialogs offer and the save dialog writes. Not empty, not "." or "..", without "\" or
+// dialogs offer and the save dialog writes. Not empty nor only blanks, without "\" or
 // "/" (the separators of stored paths: "\" is an ordinary character in names here, but a
-// stored path would name another file) and ":" (a drive elsewhere), and not beginning
-// with "~" (a home folder in paths).
+// stored path would name another file) and ":" (a drive elsewhere), and beginning
+// neither with "~" (a home folder in paths) nor with "." (a hidden file, which no list
+// shows; this also rules out "." and "..").
 bool isUsableName (const juce::String& name);
 
 // The file `name` names directly in `folder`; juce::File() unless the folder is an

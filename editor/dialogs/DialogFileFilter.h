@@ -22,12 +22,20 @@ public:
 };
 
 // The framework's file browser, listing only the folders that the dialog's filter lists
-// (the framework's own browser lists every folder). The listing runs on the browser's
-// own thread; the rule it applies is a pure function of the name.
+// (the framework's own browser lists every folder).
+//
+// The framework lists the folder on a thread of its own, which asks the browser itself
+// (through its virtual calls) what to list, and which it starts in its constructor and
+// stops only at the end of its destructor. So that this thread never meets the browser
+// half built or half taken down, the browser is built on a place where no folder can be
+// and moved to its folder once it is whole, and it is moved to no folder at all before
+// it is taken down: moving waits for a listing in progress to end, and nothing is listed
+// where there is no folder.
 class DialogBrowserComponent : public juce::FileBrowserComponent
 {
 public:
     DialogBrowserComponent (int browserFlags, const juce::File& initialFileOrDirectory, const DialogFileFilter* filter);
+    ~DialogBrowserComponent() override;
 
     bool isDirectorySuitable (const juce::File& folder) const override;
 };

@@ -15,9 +15,10 @@ namespace PresetSaving
 // Shown when a preset file could not be written.
 inline constexpr const char* saveFailedMessage = "The preset couldn't be saved! Try different name or folder.";
 
-// Shown for a preset or folder name that breaks PresetPaths::isUsableName.
+// Shown for a preset or folder name that breaks PresetPaths::isUsableName (typed in the
+// save dialog or in the new-folder box).
 inline constexpr const char* unusableNameMessage
-    = "This name can't be used! Names may not contain \\ or : nor begin with ~. Try different name.";
+    = "This name can't be used! Names may not contain \\ or : nor begin with ~ or a dot. Try different name.";
 
 // The stored form of `file`: its path relative to the presets folder, "\" between
 // folders; empty unless the file lies inside the presets folder (by path components,

@@ -226,8 +226,12 @@ void TalvenFileBrowser::buttonClicked (juce::Button* button)
 
 void TalvenFileBrowser::fileDoubleClicked (const juce::File&)
 {
-    if (okButton != nullptr)
-        okButton->triggerClick();
+    if (okButton == nullptr)
+        return;
+    // The double-click's first click chose the file just now: OK follows the choice at
+    // once rather than on the next look, which may come after the click is delivered.
+    timerCallback();
+    okButton->triggerClick();
 }
 
 void TalvenFileBrowser::timerCallback()
@@ -247,7 +251,8 @@ juce::File TalvenFileBrowser::chosenFile() const
         return {};
     if (nameBox == nullptr || nameBox->isReadOnly())
         return fileBrowser->getSelectedFile (0);
-    return MenuPaths::typedFile (fileBrowser->getRoot(), nameBox->getText());
+    return mode == saveFileMode ? MenuPaths::typedNewFile (fileBrowser->getRoot(), nameBox->getText())
+                                : MenuPaths::typedFile (fileBrowser->getRoot(), nameBox->getText());
 }
 
 void TalvenFileBrowser::nameEntered()

@@ -75,7 +75,9 @@ public:
 
     void selectionChanged() override {}
     void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
-    // A double-click on a file clicks OK (delivered later, and only while OK is enabled).
+    // A double-click on a file clicks OK (delivered later, and only while OK is enabled),
+    // with OK's availability looked at again first: the double-click's own first click
+    // may just have chosen the file.
     void fileDoubleClicked (const juce::File& file) override;
     void browserRootChanged (const juce::File&) override {}
 
@@ -89,8 +91,9 @@ public:
 
     // The file the name box stands for, seen from the browser's folder: typed names are
     // joined onto the folder as they are (MenuPaths::typedFile), never read as paths of
-    // their own. The browser's folder when the box is empty; juce::File() when the
-    // browser shows no absolute folder.
+    // their own; when saving, without the blanks around them (MenuPaths::typedNewFile).
+    // The browser's folder when the box is empty (when saving, also when it holds only
+    // blanks); juce::File() when the browser shows no absolute folder.
     juce::File chosenFile() const;
     // Return in the name box: a name that leads into a folder ("Sub/", "Sub/Name") moves
     // the browser there, any other name clicks OK.

@@ -3,6 +3,7 @@
 #include "editor/dialogs/DialogButtons.h"
 #include "editor/dialogs/DialogImages.h"
 #include "editor/dialogs/ModalHandOver.h"
+#include "editor/dialogs/PresetSaving.h"
 #include "editor/resources/BuiltInTypeface.h"
 #include "processor/PresetPaths.h"
 
@@ -10,12 +11,11 @@ namespace
 {
 constexpr float textFontHeight = 15.0f;
 
-// The name a folder would get: the characters file names may not hold are removed.
-// A blank name is no name.
+// The name a folder would get: the characters file names may not hold and the blanks
+// at its start and end are removed, so a blank name is no name.
 juce::String folderNameFrom (const juce::String& typed)
 {
-    const auto name = juce::File::createLegalFileName (typed);
-    return name.trim().isEmpty() ? juce::String() : name;
+    return juce::File::createLegalFileName (typed.trim()).trim();
 }
 } // namespace
 
@@ -133,10 +133,13 @@ void TalvenNewFolderComponent::createFolder()
         return showError (folderExistsMessage);
 
     // Only a folder directly in the current folder is made, only while that folder is
-    // still there, and only with a name the preset paths can hold (no leading "~").
+    // still there, and only with a name the preset paths can hold (no leading "~", and
+    // no leading dot, which would hide it).
     const auto& root = fileBrowser->getRoot();
     if (! root.isDirectory())
         return showError (createFailedMessage);
+    if (! PresetPaths::isUsableName (name))
+        return showError (PresetSaving::unusableNameMessage);
     const auto folder = PresetPaths::childOf (root, name);
     if (folder == juce::File())
         return showError (createFailedMessage);

@@ -6,11 +6,34 @@
 
 namespace
 {
-// Hidden (dot) files, and names no stored path can hold.
+// Names no stored path can hold, hidden (dot) files among them.
 bool isLeftOut (const juce::File& file)
 {
-    const auto name = file.getFileName();
-    return name.startsWithChar ('.') || ! PresetPaths::isUsableName (name);
+    return ! PresetPaths::isUsableName (file.getFileName());
+}
+
+// A name typed in a file dialog, joined onto `folder` (MenuPaths::typedFile), with the
+// blanks around each name removed when `trimNames` is set.
+juce::File joinTyped (const juce::File& folder, const juce::String& typed, bool trimNames)
+{
+    if (MenuPaths::isAbsolute (typed))
+        return juce::File (typed);
+    if (! MenuPaths::isAbsolute (folder.getFullPathName()))
+        return {};
+
+    auto file = folder;
+    juce::StringArray parts;
+    parts.addTokens (typed, "/", "");
+    if (trimNames)
+        parts.trim();
+    for (const auto& part : parts)
+    {
+        if (part.isEmpty() || part == ".")
+            continue;
+        file = part == ".." ? file.getParentDirectory()
+                            : juce::File (juce::File::addTrailingSeparator (file.getFullPathName()) + part);
+    }
+    return file;
 }
 
 void sortByName (juce::Array<juce::File>& files)
@@ -58,22 +81,12 @@ juce::File fromStoredForm (const juce::File& root, const juce::String& storedPat
 
 juce::File typedFile (const juce::File& folder, const juce::String& typed)
 {
-    if (isAbsolute (typed))
-        return juce::File (typed);
-    if (! isAbsolute (folder.getFullPathName()))
-        return {};
+    return joinTyped (folder, typed, false);
+}
 
-    auto file = folder;
-    juce::StringArray parts;
-    parts.addTokens (typed, "/", "");
-    for (const auto& part : parts)
-    {
-        if (part.isEmpty() || part == ".")
-            continue;
-        file = part == ".." ? file.getParentDirectory()
-                            : juce::File (juce::File::addTrailingSeparator (file.getFullPathName()) + part);
-    }
-    return file;
+juce::File typedNewFile (const juce::File& folder, const juce::String& typed)
+{
+    return joinTyped (folder, typed.trim(), true);
 }
 
 juce::String lastComponent (const juce::String& path)

@@ -41,6 +41,11 @@ juce::File fromStoredForm (const juce::File& root, const juce::String& storedPat
 // path.
 juce::File typedFile (const juce::File& folder, const juce::String& typed);
 
+// The file or folder a name typed for one yet to be made stands for: as typedFile, but
+// the blanks at the start and end of the text and of each name in it are not kept
+// ("  Sub / Crunch " is "Sub/Crunch"), so that a name of blanks alone is no name.
+juce::File typedNewFile (const juce::File& folder, const juce::String& typed);
+
 // The last component of a path in either separator form.
 juce::String lastComponent (const juce::String& path);
 

@@ -325,6 +325,53 @@ TEST_F (EditorRefresh, TheResponseNameIsWhiteExactlyWhileTheResponseIsInUse)
     p.releaseResources();
 }
 
+// Whether the response is in use, not whether its file is there, colours its name: a
+// file that is there but holds no sound the loader takes (text named .wav), chosen by
+// the host, is grey beside a usable one in the same folder.
+TEST_F (EditorRefresh, APresentFileThatCannotBeLoadedHasAGreyName)
+{
+    Refresh f;
+    auto& p = f.processor;
+    auto& irMenu = f.get<TalvenIrMenu> (W::irMenu);
+    TemporaryFolder responses;
+    const auto bytes = wavtest::wavFile ({}, wavtest::int16Samples (std::vector<int> (256, 1000)));
+    const auto write = [&] (const char* name, const void* data, size_t size) {
+        const auto file = responses.get().getChildFile (name);
+        EXPECT_TRUE (file.replaceWithData (data, size));
+        return file;
+    };
+    const auto writeWav = [&] (const char* name) { return write (name, bytes.data(), bytes.size()); };
+    const juce::String text ("not a sound");
+    const struct
+    {
+        juce::File file;
+        bool inUse;
+    } cases[] {
+        { writeWav ("Cab.wav"), true },
+        { write ("Notes.wav", text.toRawUTF8(), text.getNumBytesAsUTF8()), false },
+        { writeWav ("Room.wav"), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        ASSERT_TRUE (c.file.existsAsFile());
+        p.setIrPath (c.file.getFullPathName());
+        for (int i = 0; i < 20 && p.getImpulseResponseOutcome().path != c.file.getFullPathName(); ++i)
+            p.timerCallback();
+        ASSERT_EQ (p.getImpulseResponseOutcome().path, c.file.getFullPathName());
+        f.tick();
+
+        EXPECT_EQ (p.irLoaded.load(), c.inUse);
+        EXPECT_EQ (irMenu.getText(), c.file.getFileNameWithoutExtension());
+        EXPECT_EQ (irMenu.findColour (juce::Label::textColourId),
+                   juce::Colour (c.inUse ? TalvenIrMenu::presentTextColour : TalvenIrMenu::missingTextColour));
+        EXPECT_EQ (f.editor->alert().isVisible(), ! c.inUse);
+        if (f.editor->alert().isVisible())
+            f.editor->alert().okClicked();
+    }
+}
+
 TEST_F (EditorRefresh, AHostChangeMarksThePresetModifiedOnce)
 {
     Refresh f;

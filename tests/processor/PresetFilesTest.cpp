@@ -251,6 +251,7 @@ TEST (PresetPaths, Confinement)
         // home folder in a path); inside a name it is an ordinary character.
         { "Sub\\~x.tsp", false },      { "Sub/~x.tsp", false },      { "~Sub\\x.tsp", false },
         { "In~ner.tsp", true },        { "Sub\\In~ner.tsp", true }, { "Sub\\a:b.tsp", false },
+        { ".Sub\\x.tsp", false },     { "Sub\\.x.tsp", false },    { "Sub\\   \\x.tsp", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ (PresetPaths::isConfined (c.path), c.confined) << c.path;
@@ -277,6 +278,9 @@ TEST (PresetPaths, UsableNamesAndJoins)
         { "Crunch.tsp", true }, { "In~ner.tsp", true }, { "Crunch~", true },      { "a..b", true },
         { "", false },          { ".", false },         { "..", false },           { "~", false },
         { "~Home", false },     { "a\\b", false },      { "a/b", false },          { "a:b", false },
+        // A leading dot hides a file from every list; a name of blanks is no name.
+        { ".Crunch.tsp", false }, { ".tsp", false },    { "...", false },          { "Crunch.", true },
+        { "   ", false },       { " \t ", false },      { " A b ", true },
     };
     const juce::File root ("/presets/root");
     for (const auto& c : cases)

@@ -79,6 +79,29 @@ public:
         return window != nullptr && window->handleKeyPress (key);
     }
 
+    // A double-click with the left button at the centre of `target` (a component inside
+    // the host), as the window system hands it to the window: press, release, and a
+    // second press and release `between` after the first.
+    void doubleClick (juce::Component& target, juce::RelativeTime between)
+    {
+        auto* window = getPeer();
+        ASSERT_NE (window, nullptr) << "the host has no window (openWindow)";
+        const auto at = getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+        const juce::ModifierKeys pressed (juce::ModifierKeys::leftButtonModifier), released;
+        const auto first = juce::Time::currentTimeMillis();
+        const auto second = first + between.inMilliseconds();
+        const struct
+        {
+            juce::ModifierKeys buttons;
+            juce::int64 time;
+        } events[] { { released, first - 20 }, { pressed, first }, { released, first + 10 },
+                     { pressed, second }, { released, second + 10 } };
+        for (const auto& e : events)
+            window->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, e.buttons,
+                                      juce::MouseInputSource::defaultPressure,
+                                      juce::MouseInputSource::defaultOrientation, e.time);
+    }
+
     juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new HeadlessPeer (*this, styleFlags); }
 
     // Takes ownership of `child` (a hidden child, as the editor adds its dialogs).

@@ -100,6 +100,38 @@ TEST_F (BrowserFixture, BuildsTheBrowserAndButtonsOnTheBackground)
     EXPECT_FALSE (opening.fileBrowser->isSaveMode());
 }
 
+// The browser starts in the folder it is given, or in the folder of the file it is given
+// with that file's name chosen (whether the file is there or not), and lists that folder.
+TEST_F (BrowserFixture, StartsInTheFolderGivenOrWithTheFileGivenChosen)
+{
+    const auto room = writeText (folder.get().getChildFile ("Room.wav"), "x");
+    struct Case
+    {
+        juce::File given;
+        juce::File root;
+        const char* name;
+    };
+    const Case cases[] {
+        { folder.get(), folder.get(), "" },
+        { room, folder.get(), "Room.wav" },
+        { folder.get().getChildFile ("New.wav"), folder.get(), "New.wav" },
+        { juce::File(), juce::File::getCurrentWorkingDirectory(), "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.given.getFullPathName());
+        TalvenFileBrowser dialog ("open_", c.given, "*.wav", 1, 2, 6);
+        EXPECT_EQ (dialog.fileBrowser->getRoot(), c.root);
+        EXPECT_EQ (dialog.nameBox->getText(), juce::String (c.name));
+        EXPECT_EQ (dialog.fileBrowser->getDisplayComponent()->directoryContentsList.getDirectory(), c.root);
+    }
+    TalvenFileBrowser dialog ("open_", folder.get(), "*.wav", 1, 2, 6);
+    auto& list = dialog.fileBrowser->getDisplayComponent()->directoryContentsList;
+    ASSERT_TRUE (testwait::waitUntil ([&] { return ! list.isStillLoading(); }));
+    ASSERT_EQ (list.getNumFiles(), 1);
+    EXPECT_EQ (list.getFile (0), room);
+}
+
 // Wildcards match in any letter case; hidden (dot) files are never listed; folders are
 // listed only when the mode selects folders.
 TEST (DialogFileFilter, MatchesAnyLetterCaseAndHidesDotFiles)

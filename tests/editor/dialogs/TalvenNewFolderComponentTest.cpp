@@ -1,5 +1,6 @@
 // The new-folder box: creating a folder in the browser's folder, the refusals and their
 // messages, the keys, and the hand-over of the modal state.
+#include "editor/dialogs/PresetSaving.h"
 #include "editor/dialogs/TalvenNewFolderComponent.h"
 
 #include "editor/dialogs/DialogTestSupport.h"
@@ -104,7 +105,11 @@ TEST_F (NewFolderFixture, RefusedNamesShowTheirMessageAndCreateNothing)
         { "/..", TalvenNewFolderComponent::folderExistsMessage }, // ".." once the slash is removed
         { "Taken", TalvenNewFolderComponent::folderExistsMessage },
         { "notes.txt", TalvenNewFolderComponent::folderExistsMessage },
-        { "~", TalvenNewFolderComponent::createFailedMessage }, // the home folder
+        // Names no preset path can hold: a home folder, hidden folders.
+        { "~", PresetSaving::unusableNameMessage },
+        { ".Clean", PresetSaving::unusableNameMessage },
+        { " .Clean ", PresetSaving::unusableNameMessage },
+        { "...", PresetSaving::unusableNameMessage },
     };
     EXPECT_STREQ (TalvenNewFolderComponent::folderExistsMessage, "The folder name already exist! Try different name.");
     EXPECT_STREQ (TalvenNewFolderComponent::createFailedMessage, "Couldn't create the folder! Try different name.");
@@ -124,6 +129,15 @@ TEST_F (NewFolderFixture, RefusedNamesShowTheirMessageAndCreateNothing)
         box->hide();
         EXPECT_EQ (foldersInRoot().size(), 1) << c.name;
     }
+}
+
+TEST_F (NewFolderFixture, BlanksAroundTheNameAreNotKept)
+{
+    showAndType ("  Clean Lead \t");
+    clickOk();
+    EXPECT_TRUE (folder.get().getChildFile ("Clean Lead").isDirectory());
+    EXPECT_EQ (foldersInRoot().size(), 1);
+    EXPECT_FALSE (box->isVisible());
 }
 
 TEST_F (NewFolderFixture, AFolderThatCannotBeMadeIsReported)

@@ -268,3 +268,55 @@ TEST_F (IrBrowserFixture, TheHeaderCheckDecidesWhatIsAValidWavFile)
     for (const auto& c : cases)
         EXPECT_EQ (dialog.isValidWavFile (c.path), c.valid) << c.path;
 }
+
+// A double-click on a file of the list loads it at once, although nothing was chosen
+// before it: the clicks come as the desktop delivers them, 80 ms apart (a brisk but
+// ordinary double-click), with no pause in between for the dialog's own look at OK. A
+// double-click on a folder moves into it and one on a file gone since the list was read
+// loads nothing.
+TEST_F (IrBrowserFixture, ADoubleClickOnAFileOfTheListLoadsIt)
+{
+    host.openWindow();
+    const auto hall = writeWav (folder.get().getChildFile ("Hall.wav"));
+    const auto gone = writeWav (folder.get().getChildFile ("Gone.wav"));
+    const auto rooms = folder.get().getChildFile ("Rooms");
+    ASSERT_TRUE (rooms.createDirectory());
+    struct Case
+    {
+        juce::File clicked;
+        bool loads;
+        juce::File root; // the browser's folder afterwards
+    };
+    const Case cases[] { { gone, false, folder.get() }, { rooms, false, rooms }, { hall, true, folder.get() } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.clicked.getFileName());
+        dialog.show();
+        dialog.fileBrowser->setRoot (folder.get());
+        auto* list = dynamic_cast<juce::FileListComponent*> (dialog.fileBrowser->getDisplayComponent());
+        ASSERT_NE (list, nullptr);
+        const auto& listed = list->directoryContentsList;
+        ASSERT_TRUE (testwait::waitUntil ([&] { return ! listed.isStillLoading(); }, testwait::generousBound,
+                                          [] { deliverMessages (5); }));
+        list->updateContent(); // the rows show the whole listing, whenever its last update comes
+        juce::Component* row = nullptr;
+        for (int i = 0; i < listed.getNumFiles(); ++i)
+            if (listed.getFile (i) == c.clicked)
+                row = list->getComponentForRowNumber (i);
+        ASSERT_NE (row, nullptr);
+        ASSERT_FALSE (isAvailable (*dialog.okButton)); // nothing chosen yet
+        if (c.clicked == gone)
+        {
+            ASSERT_TRUE (gone.deleteFile());
+        }
+
+        host.doubleClick (*row, juce::RelativeTime::milliseconds (80));
+        EXPECT_TRUE (testwait::deliverPostedMessages (0));
+
+        EXPECT_EQ (processor.getIrPath(), c.loads ? c.clicked.getFullPathName() : juce::String());
+        EXPECT_EQ (dialog.isVisible(), ! c.loads);
+        EXPECT_EQ (dialog.fileBrowser->getRoot(), c.root);
+        dialog.hide();
+    }
+}

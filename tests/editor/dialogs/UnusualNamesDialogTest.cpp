@@ -97,7 +97,8 @@ TEST (UnusualNames, BothDialogsListOnlyNamesTheyTake)
 // A typed name is written to the very file it names, which becomes the stored path and
 // the menu's current file; a name a stored path cannot hold is refused with a word, and
 // nothing is written or asked, even where another file has the name its stored form
-// would mean ("Lead\Crunch" is no "Lead/Crunch.tsp").
+// would mean ("Lead\Crunch" is no "Lead/Crunch.tsp"). Blanks around the typed names
+// are left out.
 TEST (UnusualNames, TypedSaveNamesSaveTheFileTheyNameOrAreRefused)
 {
     struct Case
@@ -118,6 +119,15 @@ TEST (UnusualNames, TypedSaveNamesSaveTheFileTheyNameOrAreRefused)
         { "~" + juce::String::repeatedString ("h", 100), "", true, PresetSaving::unusableNameMessage },
         { "Sub/~" + juce::String::repeatedString ("d", 70), "", true, PresetSaving::unusableNameMessage },
         { "~/Crunch", "", true, PresetSaving::unusableNameMessage },
+        // A leading dot would hide the preset from every list.
+        { ".Crunch", "", true, PresetSaving::unusableNameMessage },
+        { ".tsp", "", true, PresetSaving::unusableNameMessage },
+        { "Sub/.Crunch", "", true, PresetSaving::unusableNameMessage },
+        { ".Sub/Crunch", "", true, PresetSaving::unusableNameMessage },
+        // Blanks around a name are not kept; blanks alone are no name, as an empty box.
+        { "  Crunch  ", "Crunch.tsp", true, nullptr },
+        { " Sub / In~ner ", "Sub/In~ner.tsp", true, nullptr },
+        { "   ", "", false, nullptr },
         { "../Crunch", "", false, nullptr },
         { "Sub/../../Crunch", "", false, nullptr },
         { juce::String::repeatedString ("L", 300), "", true, PresetSaving::saveFailedMessage },
