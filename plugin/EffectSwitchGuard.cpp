@@ -7,12 +7,24 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace hollowmere
 {
 namespace
 {
+static_assert (sizeof (long long) == sizeof (VstIntPtr) && std::is_signed_v<VstIntPtr>,
+              "the wrapper's pointer-sized integer holds every value of the header's");
+
+// Calls the wrapper's dispatcher, `stored` in its effect, as it is defined.
+VstIntPtr callWrapperDispatcher (AEffectDispatcherProc stored, AEffect* effect, int opcode, int index, VstIntPtr value,
+                                 void* ptr, float opt)
+{
+    const auto dispatcher = reinterpret_cast<WrapperDispatcher> (stored);
+    return static_cast<VstIntPtr> (dispatcher (reinterpret_cast<Vst2::AEffect*> (effect), opcode, index, value, ptr, opt));
+}
+
 // What may reach the wrapper at the moment.
 enum class Access
 {
@@ -38,7 +50,8 @@ struct EffectRecord
     // host, which may call the effect again on the same thread.
     std::recursive_mutex switchLock;
 
-    // The wrapper's own entry points, written under switchLock before `effect` is set.
+    // The wrapper's own entry points, written under switchLock before `effect` is set
+    // (the dispatcher as the effect holds it: see callWrapperDispatcher).
     AEffectDispatcherProc dispatcher = nullptr;
     AEffectProcessProc processReplacing = nullptr;
     AEffectProcessDoubleProc processDoubleReplacing = nullptr;
@@ -199,7 +212,7 @@ VstIntPtr dispatchSwitching (EffectRecord& r, AEffect* effect, int opcode, int i
         return 0;
     }
     waitUntilNoneInside (r.blocksInside);
-    const auto result = r.dispatcher (effect, opcode, index, value, ptr, opt);
+    const auto result = callWrapperDispatcher (r.dispatcher, effect, opcode, index, value, ptr, opt);
     r.numOutputs.store (effect->numOutputs);
     r.access.store (previous);
     return result;
@@ -217,8 +230,8 @@ VstIntPtr dispatchClosing (EffectRecord& r, AEffect* effect, int index, VstIntPt
     // delete the editor's window while its own message thread may still paint it, so
     // the editor is closed first, as a host that closes it itself would do.
     if (r.editorOpen.exchange (false))
-        r.dispatcher (effect, effEditClose, 0, 0, nullptr, 0.0f);
-    const auto result = r.dispatcher (effect, effClose, index, value, ptr, opt); // the wrapper deletes itself
+        callWrapperDispatcher (r.dispatcher, effect, effEditClose, 0, 0, nullptr, 0.0f);
+    const auto result = callWrapperDispatcher (r.dispatcher, effect, effClose, index, value, ptr, opt); // the wrapper deletes itself
     r.effect.store (nullptr);
     return result;
 }
@@ -240,7 +253,7 @@ VstIntPtr guardedDispatcher (AEffect* effect, int opcode, int index, VstIntPtr v
         case CallKind::block:
         {
             Inside inside (r->blocksInside);
-            return mayEnterBlock (*r, effect) ? r->dispatcher (effect, opcode, index, value, ptr, opt) : 0;
+            return mayEnterBlock (*r, effect) ? callWrapperDispatcher (r->dispatcher, effect, opcode, index, value, ptr, opt) : 0;
         }
         case CallKind::other:
             break;
@@ -248,7 +261,7 @@ VstIntPtr guardedDispatcher (AEffect* effect, int opcode, int index, VstIntPtr v
     Inside inside (r->othersInside);
     if (! mayEnterOther (*r, effect))
         return 0;
-    const auto result = r->dispatcher (effect, opcode, index, value, ptr, opt);
+    const auto result = callWrapperDispatcher (r->dispatcher, effect, opcode, index, value, ptr, opt);
     if (opcode == effEditOpen && result != 0)
         r->editorOpen.store (true);
     else if (opcode == effEditClose)
@@ -308,7 +321,7 @@ AEffect* guardEffectSwitching (AEffect* effect)
         return effect;
     if (records.claim (effect) == nullptr)
     {
-        effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
+        callWrapperDispatcher (effect->dispatcher, effect, effClose, 0, 0, nullptr, 0.0f);
         return nullptr;
     }
     // The host has not seen the effect yet, so nothing calls these meanwhile.

@@ -35,7 +35,8 @@ struct StandInEffect
     StandInEffect()
     {
         effect.magic = kEffectMagic;
-        effect.dispatcher = dispatcher;
+        // Defined and stored as the wrapper defines and stores its own.
+        effect.dispatcher = reinterpret_cast<AEffectDispatcherProc> (hollowmere::WrapperDispatcher { dispatcher });
         effect.setParameter = setParameter;
         effect.getParameter = getParameter;
         effect.processReplacing = processReplacing;
@@ -58,9 +59,9 @@ struct StandInEffect
             std::this_thread::yield();
     }
 
-    static VstIntPtr dispatcher (AEffect* e, int opcode, int, VstIntPtr, void* const, float)
+    static long long dispatcher (Vst2::AEffect* e, int opcode, int, long long, void*, float)
     {
-        auto& self = of (e);
+        auto& self = of (reinterpret_cast<AEffect*> (e));
         if (opcode == effClose)
         {
             if (self.blocksInside.load() != 0)
@@ -146,7 +147,7 @@ TEST (EffectSwitchGuard, KeepsWhatTheHostSeesButTheEntryPoints)
     EXPECT_EQ (guarded->numPrograms, 3);
     EXPECT_EQ (guarded->numOutputs, 2);
     EXPECT_EQ (guarded->object, &standIn);
-    EXPECT_NE (guarded->dispatcher, &StandInEffect::dispatcher);
+    EXPECT_NE (reinterpret_cast<hollowmere::WrapperDispatcher> (guarded->dispatcher), &StandInEffect::dispatcher);
     EXPECT_NE (guarded->processReplacing, &StandInEffect::processReplacing);
     EXPECT_EQ (guarded->processDoubleReplacing, nullptr); // none to guard
     EXPECT_EQ (guarded->getParameter, &StandInEffect::getParameter);
