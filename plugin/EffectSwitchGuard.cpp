@@ -7,12 +7,24 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace hollowmere
 {
 namespace
 {
+static_assert (sizeof (long long) == sizeof (VstIntPtr) && std::is_signed_v<VstIntPtr>,
+              "the wrapper's pointer-sized integer holds every value of the header's");
+
+// Calls an entry point of the wrapper as it is defined, with the effect as the wrapper
+// names it.
+template <typename EntryPoint, typename... Arguments>
+auto callWrapper (EntryPoint entryPoint, AEffect* effect, Arguments... arguments)
+{
+    return entryPoint (reinterpret_cast<Vst2::AEffect*> (effect), arguments...);
+}
+
 // What may reach the wrapper at the moment.
 enum class Access
 {
@@ -38,11 +50,12 @@ struct EffectRecord
     // host, which may call the effect again on the same thread.
     std::recursive_mutex switchLock;
 
-    // The wrapper's own entry points, written under switchLock before `effect` is set.
-    AEffectDispatcherProc dispatcher = nullptr;
-    AEffectProcessProc processReplacing = nullptr;
-    AEffectProcessDoubleProc processDoubleReplacing = nullptr;
-    AEffectSetParameterProc setParameter = nullptr;
+    // The wrapper's own entry points, as it defines them, written under switchLock
+    // before `effect` is set.
+    WrapperDispatcher dispatcher = nullptr;
+    WrapperProcess processReplacing = nullptr;
+    WrapperProcessDouble processDoubleReplacing = nullptr;
+    WrapperSetParameter setParameter = nullptr;
 
     EffectRecord* next = nullptr; // fixed before the record is published
 };
@@ -199,7 +212,7 @@ VstIntPtr dispatchSwitching (EffectRecord& r, AEffect* effect, int opcode, int i
         return 0;
     }
     waitUntilNoneInside (r.blocksInside);
-    const auto result = r.dispatcher (effect, opcode, index, value, ptr, opt);
+    const auto result = callWrapper (r.dispatcher, effect, opcode, index, value, ptr, opt);
     r.numOutputs.store (effect->numOutputs);
     r.access.store (previous);
     return result;
@@ -217,8 +230,8 @@ VstIntPtr dispatchClosing (EffectRecord& r, AEffect* effect, int index, VstIntPt
     // delete the editor's window while its own message thread may still paint it, so
     // the editor is closed first, as a host that closes it itself would do.
     if (r.editorOpen.exchange (false))
-        r.dispatcher (effect, effEditClose, 0, 0, nullptr, 0.0f);
-    const auto result = r.dispatcher (effect, effClose, index, value, ptr, opt); // the wrapper deletes itself
+        callWrapper (r.dispatcher, effect, effEditClose, 0, 0, nullptr, 0.0f);
+    const auto result = callWrapper (r.dispatcher, effect, effClose, index, value, ptr, opt); // the wrapper deletes itself
     r.effect.store (nullptr);
     return result;
 }
@@ -240,7 +253,7 @@ VstIntPtr guardedDispatcher (AEffect* effect, int opcode, int index, VstIntPtr v
         case CallKind::block:
         {
             Inside inside (r->blocksInside);
-            return mayEnterBlock (*r, effect) ? r->dispatcher (effect, opcode, index, value, ptr, opt) : 0;
+            return mayEnterBlock (*r, effect) ? callWrapper (r->dispatcher, effect, opcode, index, value, ptr, opt) : 0;
         }
         case CallKind::other:
             break;
@@ -248,7 +261,7 @@ VstIntPtr guardedDispatcher (AEffect* effect, int opcode, int index, VstIntPtr v
     Inside inside (r->othersInside);
     if (! mayEnterOther (*r, effect))
         return 0;
-    const auto result = r->dispatcher (effect, opcode, index, value, ptr, opt);
+    const auto result = callWrapper (r->dispatcher, effect, opcode, index, value, ptr, opt);
     if (opcode == effEditOpen && result != 0)
         r->editorOpen.store (true);
     else if (opcode == effEditClose)
@@ -264,7 +277,7 @@ void processGuarded (AEffect* effect, Sample** inputs, Sample** outputs, int num
         return;
     Inside inside (r->blocksInside);
     if (mayEnterBlock (*r, effect) && r->*process != nullptr)
-        (r->*process) (effect, inputs, outputs, numSamples);
+        callWrapper (r->*process, effect, inputs, outputs, numSamples);
     else
         writeSilence (outputs, r->numOutputs.load(), numSamples);
 }
@@ -286,15 +299,15 @@ void guardedSetParameter (AEffect* effect, int index, float value)
         return;
     Inside inside (r->othersInside);
     if (mayEnterOther (*r, effect))
-        r->setParameter (effect, index, value);
+        callWrapper (r->setParameter, effect, index, value);
 }
 
 void RecordList::take (EffectRecord& r, AEffect* effect)
 {
-    r.dispatcher = effect->dispatcher;
-    r.processReplacing = effect->processReplacing;
-    r.processDoubleReplacing = effect->processDoubleReplacing;
-    r.setParameter = effect->setParameter;
+    r.dispatcher = reinterpret_cast<WrapperDispatcher> (effect->dispatcher);
+    r.processReplacing = reinterpret_cast<WrapperProcess> (effect->processReplacing);
+    r.processDoubleReplacing = reinterpret_cast<WrapperProcessDouble> (effect->processDoubleReplacing);
+    r.setParameter = reinterpret_cast<WrapperSetParameter> (effect->setParameter);
     r.numOutputs.store (effect->numOutputs);
     r.editorOpen.store (false);
     r.effect.store (effect);
@@ -308,7 +321,7 @@ AEffect* guardEffectSwitching (AEffect* effect)
         return effect;
     if (records.claim (effect) == nullptr)
     {
-        effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
+        callWrapper (reinterpret_cast<WrapperDispatcher> (effect->dispatcher), effect, effClose, 0, 0, nullptr, 0.0f);
         return nullptr;
     }
     // The host has not seen the effect yet, so nothing calls these meanwhile.

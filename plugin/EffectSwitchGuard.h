@@ -18,8 +18,23 @@
 
 #include <pluginterfaces/vst2.x/aeffect.h>
 
+// The framework's wrapper reads the plug-in interface's header inside a namespace of its
+// own, so its effect structure is another type than ours, and it defines its dispatcher
+// with the framework's pointer-sized integer (long long, where the header has long). It
+// stores its entry points in the effect cast to the header's types; a function must be
+// called through the type it is defined with, so the guard calls them as these.
+namespace Vst2
+{
+struct AEffect;
+}
+
 namespace hollowmere
 {
+using WrapperDispatcher = long long (*) (Vst2::AEffect*, int, int, long long, void*, float);
+using WrapperProcess = void (*) (Vst2::AEffect*, float**, float**, int);
+using WrapperProcessDouble = void (*) (Vst2::AEffect*, double**, double**, int);
+using WrapperSetParameter = void (*) (Vst2::AEffect*, int, float);
+
 // Installs the guard on an effect the framework's wrapper has just made and returns
 // it. nullptr stays nullptr; an effect whose guard cannot be set up (out of memory) is
 // closed and nullptr returned, as a refused instance.

@@ -40,16 +40,17 @@ struct RepeatFilterState
 {
     juce::DynamicLibrary x11;
     SetWireToEvent setWireToEvent = nullptr;
-    WireToEvent previous = nullptr;
     Display* display = nullptr;
-    std::map<::Window, Configure> lastConfigure;
+    WireToEvent previousConfigure = nullptr;
+    WireToEvent previousDestroy = nullptr;
+    std::map<::Window, Configure> lastConfigure; // of the windows that exist
 };
 
 RepeatFilterState filterState;
 
 Bool convertUnlessRepeated (Display* display, XEvent* event, xEvent* wire)
 {
-    const Bool converted = filterState.previous (display, event, wire);
+    const Bool converted = filterState.previousConfigure (display, event, wire);
     if (! converted || event->type != ConfigureNotify)
         return converted;
     const auto& c = event->xconfigure;
@@ -60,6 +61,29 @@ Bool convertUnlessRepeated (Display* display, XEvent* event, xEvent* wire)
     known->second = configure;
     return converted;
 }
+
+// A destroyed window's last configure goes with it: pop-up menus and lists come and go
+// by the hundred while the application runs.
+Bool convertAndForget (Display* display, XEvent* event, xEvent* wire)
+{
+    const Bool converted = filterState.previousDestroy (display, event, wire);
+    if (converted && event->type == DestroyNotify)
+        filterState.lastConfigure.erase (event->xdestroywindow.window);
+    return converted;
+}
+
+// The filter's converters, each with the one it stands in front of.
+struct Converter
+{
+    int eventType;
+    WireToEvent ours;
+    WireToEvent RepeatFilterState::*previous;
+};
+
+const Converter converters[] {
+    { ConfigureNotify, convertUnlessRepeated, &RepeatFilterState::previousConfigure },
+    { DestroyNotify, convertAndForget, &RepeatFilterState::previousDestroy },
+};
 
 Display* frameworkDisplay()
 {
@@ -83,7 +107,8 @@ X11RepeatedConfigureFilter::X11RepeatedConfigureFilter()
 
     const juce::XWindowSystemUtilities::ScopedXLock lock;
     filterState.display = display;
-    filterState.previous = filterState.setWireToEvent (display, ConfigureNotify, convertUnlessRepeated);
+    for (const auto& c : converters)
+        filterState.*c.previous = filterState.setWireToEvent (display, c.eventType, c.ours);
     installed = true;
 }
 
@@ -92,19 +117,35 @@ X11RepeatedConfigureFilter::~X11RepeatedConfigureFilter()
     if (! installed)
         return;
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    const auto current = filterState.setWireToEvent (filterState.display, ConfigureNotify, filterState.previous);
-    if (current != convertUnlessRepeated)
+    bool stays = false;
+    for (const auto& c : converters)
     {
-        // Someone has put a converter of its own after ours and calls ours through it:
-        // ours stays, and with it the library.
-        filterState.setWireToEvent (filterState.display, ConfigureNotify, current);
-        return;
+        const auto current = filterState.setWireToEvent (filterState.display, c.eventType, filterState.*c.previous);
+        if (current != c.ours)
+        {
+            // Someone has put a converter of its own after ours and calls ours through it:
+            // ours stays, and with it the library and the state.
+            filterState.setWireToEvent (filterState.display, c.eventType, current);
+            stays = true;
+        }
     }
+    if (stays)
+        return;
     filterState.lastConfigure.clear();
     filterState.display = nullptr;
-    filterState.previous = nullptr;
+    for (const auto& c : converters)
+        filterState.*c.previous = nullptr;
+}
+
+std::size_t X11RepeatedConfigureFilter::windowsKnown() const
+{
+    if (! installed)
+        return 0;
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    return filterState.lastConfigure.size();
 }
 #else
 X11RepeatedConfigureFilter::X11RepeatedConfigureFilter() = default;
 X11RepeatedConfigureFilter::~X11RepeatedConfigureFilter() = default;
+std::size_t X11RepeatedConfigureFilter::windowsKnown() const { return 0; }
 #endif

@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -64,23 +67,85 @@ int descriptorLimit()
     return limit > 0 && limit < INT_MAX ? static_cast<int> (limit) : 65536;
 }
 
+void markCloseOnExec (int fd)
+{
+    ::fcntl (fd, F_SETFD, FD_CLOEXEC);
+}
+
+// The descriptor a name in /proc/self/fd stands for; -1 for any other name ("." and "..").
+int descriptorNamed (const char* name)
+{
+    if (*name == '\0')
+        return -1;
+    int fd = 0;
+    for (; *name != '\0'; ++name)
+    {
+        if (*name < '0' || *name > '9' || fd > (INT_MAX - 9) / 10)
+            return -1;
+        fd = fd * 10 + (*name - '0');
+    }
+    return fd;
+}
+
+// Marks every descriptor above the standard three that /proc/self/fd lists; false when
+// the listing cannot be read to its end (no /proc). The listing is read with the bare
+// directory system call into a buffer on the stack: opendir and readdir allocate, and
+// the allocator's lock may have been held by another thread at the fork, in which case
+// they would never return here. Marking a descriptor does not change the listing, so
+// it is read once from start to end.
+bool markListedDescriptors()
+{
+    const int folder = ::open ("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    char entries[4096];
+    ssize_t got = 0;
+    while ((got = ::getdents64 (folder, entries, sizeof entries)) > 0)
+    {
+        // Each entry as the kernel writes it: the layout of dirent64, its name cut to length.
+        for (ssize_t at = 0; at < got;)
+        {
+            unsigned short length = 0;
+            std::memcpy (&length, entries + at + offsetof (dirent64, d_reclen), sizeof length);
+            if (length == 0)
+                break;
+            const int fd = descriptorNamed (entries + at + offsetof (dirent64, d_name));
+            if (fd > STDERR_FILENO)
+                markCloseOnExec (fd);
+            at += length;
+        }
+    }
+    ::close (folder);
+    return got == 0;
+}
+
 // Marks every descriptor above the standard three close-on-exec, so that none of the
 // host's audio devices, sockets or files reaches the program, while the report pipe
-// still takes a failed exec's error. Only system calls: safe after fork. close_range
-// (Linux 5.11) does it at once; older kernels, and sandboxes that refuse the call, go
-// through the descriptors one by one.
-void closeAllButStandardOnExec (int limit)
+// still takes a failed exec's error. Only system calls, with nothing allocated: safe
+// after fork. The ways, from `first` on, until one succeeds: close_range (Linux 5.11)
+// at once; on older kernels and in sandboxes that refuse it, the descriptors the process
+// has open, as /proc lists them; without /proc, every number up to the limit, one call
+// each (a second or more where the limit is in the millions).
+void markAllButStandardCloseOnExec (DetachedProgram::Sweep first, int limit)
 {
-    if (::close_range (STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+    using DetachedProgram::Sweep;
+    if (first == Sweep::closeRange && ::close_range (STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    if (first != Sweep::everyNumber && markListedDescriptors())
         return;
     for (int fd = STDERR_FILENO + 1; fd < limit; ++fd)
-        ::fcntl (fd, F_SETFD, FD_CLOEXEC);
+        markCloseOnExec (fd);
 }
 } // namespace
 
 namespace DetachedProgram
 {
 bool start (const juce::String& program, const juce::StringArray& arguments)
+{
+    return startSweepingFrom (Sweep::closeRange, program, arguments);
+}
+
+bool startSweepingFrom (Sweep first, const juce::String& program, const juce::StringArray& arguments)
 {
     const auto path = findProgram (program.toStdString());
     if (path.empty())
@@ -127,7 +192,7 @@ bool start (const juce::String& program, const juce::StringArray& arguments)
                 if (devNull > STDERR_FILENO)
                     ::close (devNull);
             }
-            closeAllButStandardOnExec (limit);
+            markAllButStandardCloseOnExec (first, limit);
             ::execve (path.c_str(), argv.data(), environ);
         }
         const int error = errno; // the fork or the exec failed

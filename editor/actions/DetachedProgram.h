@@ -13,4 +13,18 @@ namespace DetachedProgram
 // Its standard input and output go to /dev/null; no other descriptor of ours reaches it.
 // False when the program cannot be found or run.
 bool start (const juce::String& program, const juce::StringArray& arguments);
+
+// The ways in which the started program is kept from our descriptors, fastest first:
+// close_range, the process's own list of its descriptors in /proc, every descriptor
+// number up to the limit. start takes the first the system allows.
+enum class Sweep
+{
+    closeRange,
+    processListing,
+    everyNumber
+};
+
+// As start, but beginning with the way `first`: tests take the ways that systems refusing
+// the earlier ones take.
+bool startSweepingFrom (Sweep first, const juce::String& program, const juce::StringArray& arguments);
 } // namespace DetachedProgram

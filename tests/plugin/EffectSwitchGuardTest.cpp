@@ -35,10 +35,11 @@ struct StandInEffect
     StandInEffect()
     {
         effect.magic = kEffectMagic;
-        effect.dispatcher = dispatcher;
-        effect.setParameter = setParameter;
+        // Defined and stored as the wrapper defines and stores its own.
+        effect.dispatcher = reinterpret_cast<AEffectDispatcherProc> (hollowmere::WrapperDispatcher { dispatcher });
+        effect.setParameter = reinterpret_cast<AEffectSetParameterProc> (hollowmere::WrapperSetParameter { setParameter });
         effect.getParameter = getParameter;
-        effect.processReplacing = processReplacing;
+        effect.processReplacing = reinterpret_cast<AEffectProcessProc> (hollowmere::WrapperProcess { processReplacing });
         effect.processDoubleReplacing = nullptr;
         effect.numPrograms = 3;
         effect.numParams = 5;
@@ -58,9 +59,9 @@ struct StandInEffect
             std::this_thread::yield();
     }
 
-    static VstIntPtr dispatcher (AEffect* e, int opcode, int, VstIntPtr, void* const, float)
+    static long long dispatcher (Vst2::AEffect* e, int opcode, int, long long, void*, float)
     {
-        auto& self = of (e);
+        auto& self = of (reinterpret_cast<AEffect*> (e));
         if (opcode == effClose)
         {
             if (self.blocksInside.load() != 0)
@@ -90,9 +91,9 @@ struct StandInEffect
         return 0;
     }
 
-    static void processReplacing (AEffect* e, float**, float** outputs, int numSamples)
+    static void processReplacing (Vst2::AEffect* e, float**, float** outputs, int numSamples)
     {
-        auto& self = of (e);
+        auto& self = of (reinterpret_cast<AEffect*> (e));
         self.blocksInside.fetch_add (1);
         if (self.switchesInside.load() != 0)
             ++self.overlaps;
@@ -106,7 +107,7 @@ struct StandInEffect
         self.blocksInside.fetch_sub (1);
     }
 
-    static void setParameter (AEffect* e, int, float) { ++of (e).parametersSet; }
+    static void setParameter (Vst2::AEffect* e, int, float) { ++of (reinterpret_cast<AEffect*> (e)).parametersSet; }
     static float getParameter (AEffect*, int) { return 0.25f; }
 };
 
@@ -146,8 +147,8 @@ TEST (EffectSwitchGuard, KeepsWhatTheHostSeesButTheEntryPoints)
     EXPECT_EQ (guarded->numPrograms, 3);
     EXPECT_EQ (guarded->numOutputs, 2);
     EXPECT_EQ (guarded->object, &standIn);
-    EXPECT_NE (guarded->dispatcher, &StandInEffect::dispatcher);
-    EXPECT_NE (guarded->processReplacing, &StandInEffect::processReplacing);
+    EXPECT_NE (reinterpret_cast<hollowmere::WrapperDispatcher> (guarded->dispatcher), &StandInEffect::dispatcher);
+    EXPECT_NE (reinterpret_cast<hollowmere::WrapperProcess> (guarded->processReplacing), &StandInEffect::processReplacing);
     EXPECT_EQ (guarded->processDoubleReplacing, nullptr); // none to guard
     EXPECT_EQ (guarded->getParameter, &StandInEffect::getParameter);
 

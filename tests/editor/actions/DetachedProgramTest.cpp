@@ -11,6 +11,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <csignal>
@@ -78,29 +79,43 @@ TEST (DetachedProgram, LeavesNoChildBehind)
 }
 
 // A host holds audio devices, sockets and files open, most of them without close-on-exec;
-// none of them may reach the program (nor the browser it may start and leave running).
+// none of them may reach the program (nor the browser it may start and leave running),
+// whichever way the system lets them be kept back: close_range, or where that is refused
+// (older kernels, sandboxes) the process's list of descriptors, or where there is no
+// /proc every descriptor number.
 TEST (DetachedProgram, PassesOnlyTheStandardDescriptors)
 {
-    int inherited[2];
-    ASSERT_EQ (::pipe (inherited), 0); // without O_CLOEXEC, as a host's descriptors may be
-    TemporaryFolder folder;
-    const auto listing = folder.get().getChildFile ("descriptors");
+    using DetachedProgram::Sweep;
+    const std::pair<const char*, Sweep> ways[] {
+        { "close_range", Sweep::closeRange },
+        { "close_range refused", Sweep::processListing },
+        { "close_range refused, no /proc", Sweep::everyNumber },
+    };
+    for (const auto& [name, sweep] : ways)
+    {
+        SCOPED_TRACE (name);
+        int inherited[2];
+        ASSERT_EQ (::pipe (inherited), 0); // without O_CLOEXEC, as a host's descriptors may be
+        TemporaryFolder folder;
+        const auto listing = folder.get().getChildFile ("descriptors");
 
-    // The shell lists its own descriptors into a file that appears whole once written.
-    // Given its commands with -c it opens none of its own, and the listing runs in a
-    // subshell, which redirects its output there: the shell itself keeps its descriptors
-    // as they came (a redirected command that is not the last one would have the shell
-    // save its output descriptor on one of its own while the command runs).
-    const juce::String listOwnDescriptors ("(ls /proc/$$/fd > \"$1.part\") && mv \"$1.part\" \"$1\"");
-    ASSERT_TRUE (DetachedProgram::start ("sh", { "-c", listOwnDescriptors, "sh", listing.getFullPathName() }));
-    ASSERT_TRUE (testwait::waitUntil ([&] { return listing.existsAsFile(); }));
+        // The shell lists its own descriptors into a file that appears whole once written.
+        // Given its commands with -c it opens none of its own, and the listing runs in a
+        // subshell, which redirects its output there: the shell itself keeps its descriptors
+        // as they came (a redirected command that is not the last one would have the shell
+        // save its output descriptor on one of its own while the command runs).
+        const juce::String listOwnDescriptors ("(ls /proc/$$/fd > \"$1.part\") && mv \"$1.part\" \"$1\"");
+        EXPECT_TRUE (DetachedProgram::startSweepingFrom (sweep, "sh",
+                                                         { "-c", listOwnDescriptors, "sh", listing.getFullPathName() }));
+        EXPECT_TRUE (testwait::waitUntil ([&] { return listing.existsAsFile(); }));
 
-    juce::StringArray descriptors;
-    descriptors.addTokens (listing.loadFileAsString(), true);
-    descriptors.removeEmptyStrings();
-    descriptors.sort (false);
-    EXPECT_EQ (descriptors.joinIntoString (" ").toStdString(), "0 1 2")
-        << "our pipe: " << inherited[0] << " " << inherited[1];
-    ::close (inherited[0]);
-    ::close (inherited[1]);
+        juce::StringArray descriptors;
+        descriptors.addTokens (listing.loadFileAsString(), true);
+        descriptors.removeEmptyStrings();
+        descriptors.sort (false);
+        EXPECT_EQ (descriptors.joinIntoString (" ").toStdString(), "0 1 2")
+            << "our pipe: " << inherited[0] << " " << inherited[1];
+        ::close (inherited[0]);
+        ::close (inherited[1]);
+    }
 }

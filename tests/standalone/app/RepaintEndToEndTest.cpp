@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include <X11/Xlib.h> // after the others: its macros (None, Bool) clash with their names
 
@@ -159,6 +160,15 @@ protected:
         desktop->release();
     }
 
+    // Clicks the file button of the editor at `editor` and waits for the file menu; false
+    // when it did not open.
+    bool openFileMenu (const Rect& editor, Rect& menu)
+    {
+        const auto before = desktop->topLevelWindows();
+        desktop->click (editor.x + 153, editor.y + 15);
+        return desktop->waitForNewPopup (before, menu, 10s);
+    }
+
     // Whether the window manager has taken the window in: framed (no longer a child of
     // the root) and shown, where it placed it.
     static bool placedByTheWindowManager (const std::string& id)
@@ -207,10 +217,8 @@ TEST_F (RepaintEndToEndTest, AClosedMenuLeavesNoPictureBehindTheOverwriteQuestio
     ASSERT_TRUE (editor.has_value()) << "the editor did not show";
     const auto reference = desktop->screenshot (pictureFile);
 
-    const auto before = desktop->topLevelWindows();
-    desktop->click (editor->x + 153, editor->y + 15); // the file button
     Rect menu;
-    ASSERT_TRUE (desktop->waitForNewPopup (before, menu, 10s)) << "the file menu did not open";
+    ASSERT_TRUE (openFileMenu (*editor, menu)) << "the file menu did not open";
     const auto menuOpened = std::chrono::steady_clock::now();
     EXPECT_GT (differingPixels (desktop->screenshot (pictureFile), reference, menu), 0) << "the menu is not shown";
 
@@ -232,10 +240,8 @@ TEST_F (RepaintEndToEndTest, ANameTypedIntoTheSaveDialogSavesThePreset)
 {
     const auto editor = startAndShowEditor();
     ASSERT_TRUE (editor.has_value()) << "the editor did not show";
-    const auto before = desktop->topLevelWindows();
-    desktop->click (editor->x + 153, editor->y + 15); // the file button
     Rect menu;
-    ASSERT_TRUE (desktop->waitForNewPopup (before, menu, 10s)) << "the file menu did not open";
+    ASSERT_TRUE (openFileMenu (*editor, menu)) << "the file menu did not open";
     const auto menuOpened = std::chrono::steady_clock::now();
     chooseItemAt (menu, menuOpened, menu.x + menu.width / 2, menu.y + 36); // "Save Preset As...", the second item
     if (HasFatalFailure())
@@ -251,6 +257,55 @@ TEST_F (RepaintEndToEndTest, ANameTypedIntoTheSaveDialogSavesThePreset)
     desktop->click (editor->x + 421, editor->y + 422); // SAVE
     const auto file = home.get().getChildFile ("Documents/Talven/Presets/HollowmereSaltmeran/crunch3.tsp");
     EXPECT_TRUE (testwait::waitUntil ([&] { return file.existsAsFile(); })) << "no " << file.getFullPathName();
+}
+
+// The window dragged by its title bar to another place: the window manager's configure
+// that tells the application so comes through, and the file menu opens under the file
+// button where the window now is.
+TEST_F (RepaintEndToEndTest, TheFileMenuOpensInPlaceAfterTheWindowMoved)
+{
+    const auto editor = startAndShowEditor();
+    ASSERT_TRUE (editor.has_value()) << "the editor did not show";
+    Rect menuBefore;
+    ASSERT_TRUE (openFileMenu (*editor, menuBefore)) << "the file menu did not open";
+    desktop->click (5, 5); // beside the window
+    ASSERT_TRUE (testwait::waitUntil ([&] {
+        for (const auto& w : desktop->topLevelWindows())
+            if (w.overrideRedirect && w.bounds == menuBefore)
+                return false;
+        return true;
+    })) << "the file menu did not close";
+
+    // The frame's title bar: the band of the window manager's frame above the window.
+    const auto id = waitForWindow (title, 0s);
+    ASSERT_FALSE (id.empty());
+    const auto placed = describeWindow (id);
+    int titleBarY = -1;
+    for (const auto& w : desktop->topLevelWindows())
+        if (! w.overrideRedirect && w.bounds.x <= placed.x && w.bounds.y < placed.y && w.bounds.right() >= placed.x + placed.width
+            && w.bounds.bottom() >= placed.y + placed.height)
+            titleBarY = (w.bounds.y + placed.y) / 2;
+    ASSERT_GE (titleBarY, 0) << "no frame around the window";
+
+    // Dragged up and to the left, in steps, as a hand drags.
+    const int grabX = placed.x + 200;
+    desktop->moveTo (grabX, titleBarY);
+    desktop->press();
+    for (int step = 1; step <= 5; ++step)
+        desktop->moveTo (grabX - 30 * step, titleBarY - 40 * step);
+    desktop->release();
+    WindowInfo moved;
+    ASSERT_TRUE (testwait::waitUntil ([&] {
+        moved = describeWindow (id);
+        return moved.x != placed.x && moved.y != placed.y;
+    })) << "the window manager did not move the window";
+
+    const Rect editorMoved { editor->x + moved.x - placed.x, editor->y + moved.y - placed.y, editor->width, editor->height };
+    Rect menuAfter;
+    ASSERT_TRUE (openFileMenu (editorMoved, menuAfter)) << "the file menu did not open after the move";
+    // Where it opened before, moved as the window moved.
+    EXPECT_EQ (std::make_pair (menuAfter.x, menuAfter.y),
+               std::make_pair (menuBefore.x + moved.x - placed.x, menuBefore.y + moved.y - placed.y));
 }
 
 // Preference > Audio Settings, then JACK -> ALSA: the dialog shrinks and the part of the
