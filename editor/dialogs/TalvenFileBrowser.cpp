@@ -224,6 +224,12 @@ void TalvenFileBrowser::buttonClicked (juce::Button* button)
         newFolderClicked();
 }
 
+void TalvenFileBrowser::selectionChanged()
+{
+    if (isVisible())
+        timerCallback();
+}
+
 void TalvenFileBrowser::fileDoubleClicked (const juce::File&)
 {
     if (okButton == nullptr)

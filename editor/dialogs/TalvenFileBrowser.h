@@ -73,7 +73,9 @@ public:
     void textEditorEscapeKeyPressed (juce::TextEditor&) override {}
     void textEditorFocusLost (juce::TextEditor&) override {}
 
-    void selectionChanged() override {}
+    // A name typed or a file chosen: OK follows at once, so that SAVE or LOAD clicked
+    // straight after is not refused by the last look at the choice.
+    void selectionChanged() override;
     void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
     // A double-click on a file clicks OK (delivered later, and only while OK is enabled),
     // with OK's availability looked at again first: the double-click's own first click

@@ -51,6 +51,23 @@ TEST_F (PresetBrowserFixture, SavesANewPresetMakesItCurrentAndCloses)
     EXPECT_FALSE (isModal (dialog));
 }
 
+// SAVE follows the name as it is typed, not only the dialog's look at it every 200 ms:
+// a click straight after the last key saves.
+TEST_F (PresetBrowserFixture, SaveFollowsTheNameAsItIsTyped)
+{
+    ASSERT_TRUE (testwait::deliverPostedMessages (0)); // the dialog shown and settled
+    dialog.stopTimer(); // no look of its own meanwhile
+    ASSERT_NE (dialog.nameBox, nullptr);
+    EXPECT_FALSE (isAvailable (*dialog.okButton));
+    dialog.nameBox->insertTextAtCaret ("Crunch");
+    ASSERT_TRUE (testwait::deliverPostedMessages (0));
+    EXPECT_TRUE (isAvailable (*dialog.okButton));
+    dialog.nameBox->selectAll();
+    dialog.nameBox->insertTextAtCaret ({}); // deleted again
+    ASSERT_TRUE (testwait::deliverPostedMessages (0));
+    EXPECT_FALSE (isAvailable (*dialog.okButton));
+}
+
 // ".tsp" is added unless the name ends in exactly ".tsp"; names may lead into folders
 // below the presets folder, which are created; the stored path has "\" between folders.
 TEST (PresetBrowserNames, ExtensionAndSubFolders)
