@@ -278,7 +278,6 @@ void TalvenFileBrowser::nameEntered()
     }
     else if (okButton != nullptr)
     {
-        timerCallback(); // OK follows the name just typed, not the last look at it
         okButton->triggerClick();
     }
 }

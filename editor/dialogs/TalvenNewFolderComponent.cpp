@@ -100,7 +100,6 @@ void TalvenNewFolderComponent::buttonClicked (juce::Button* button)
 
 void TalvenNewFolderComponent::textEditorReturnKeyPressed (juce::TextEditor&)
 {
-    timerCallback(); // OK follows the name just typed, not the last look at it
     okButton->triggerClick();
 }
 

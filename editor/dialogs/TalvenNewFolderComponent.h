@@ -37,7 +37,8 @@ public:
     // Return clicks OK, Escape clicks CANCEL (delivered later, and only to an enabled button).
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
-    void textEditorTextChanged (juce::TextEditor&) override {}
+    // OK follows the name as it is typed (and every 200 ms).
+    void textEditorTextChanged (juce::TextEditor&) override { timerCallback(); }
     void textEditorFocusLost (juce::TextEditor&) override {}
     // Escape with the focus elsewhere in the box (its buttons, the box itself) cancels
     // as well; it never reaches the dialog beneath.

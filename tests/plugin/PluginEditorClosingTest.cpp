@@ -81,61 +81,42 @@ void PrintTo (const OpenCase& c, std::ostream* out)
     *out << c.what;
 }
 
+// `first`, then a step of the hand.
+Opener then (Opener first, std::function<void (Hand&)> step)
+{
+    return [=] (HostedEditor& e, Hand& h) {
+        if (! first (e, h))
+            return false;
+        step (h);
+        return true;
+    };
+}
+
+// `first`, then a name typed and a button clicked that bring up a box.
+Opener thenABox (Opener first, std::string name, Spot button)
+{
+    return [=] (HostedEditor& e, Hand& h) {
+        if (! first (e, h))
+            return false;
+        h.type (name);
+        const auto before = iconArea (e);
+        h.click (button.x, button.y);
+        return boxCameUp (e, before);
+    };
+}
+
+const Opener opensSaveDialog = [] (HostedEditor& e, Hand& h) { return openSaveAs (e, h); };
+
 const OpenCase openCases[] {
-    { "the save dialog", [] (HostedEditor& e, Hand& h) { return openSaveAs (e, h); } },
-    { "the save dialog with a name being typed",
-      [] (HostedEditor& e, Hand& h) {
-          if (! openSaveAs (e, h))
-              return false;
-          h.type ("lead");
-          return true;
-      } },
-    { "the save dialog after SAVE without a name",
-      [] (HostedEditor& e, Hand& h) {
-          if (! openSaveAs (e, h))
-              return false;
-          h.click (saveButton.x, saveButton.y);
-          return true;
-      } },
-    { "the new-folder box with a name being typed",
-      [] (HostedEditor& e, Hand& h) {
-          if (! opensNewFolderBox (e, h))
-              return false;
-          h.type ("solo");
-          return true;
-      } },
-    { "the new-folder box's alert",
-      [] (HostedEditor& e, Hand& h) {
-          if (! opensNewFolderBox (e, h))
-              return false;
-          h.type ("taken");
-          idle (e.plugin, e.host, 300ms); // the box's OK comes when a name is there
-          const auto before = iconArea (e);
-          h.click (folderOkButton.x, folderOkButton.y);
-          return boxCameUp (e, before);
-      } },
-    { "the overwrite question",
-      [] (HostedEditor& e, Hand& h) {
-          if (! openSaveAs (e, h))
-              return false;
-          h.type ("crunch");
-          idle (e.plugin, e.host, 300ms);
-          const auto before = iconArea (e);
-          h.click (saveButton.x, saveButton.y);
-          return boxCameUp (e, before);
-      } },
+    { "the save dialog", opensSaveDialog },
+    { "the save dialog with a name being typed", then (opensSaveDialog, [] (Hand& h) { h.type ("lead"); }) },
+    { "the save dialog after SAVE without a name", then (opensSaveDialog, [] (Hand& h) { h.click (saveButton.x, saveButton.y); }) },
+    { "the new-folder box with a name being typed", then (opensNewFolderBox, [] (Hand& h) { h.type ("solo"); }) },
+    { "the new-folder box's alert", thenABox (opensNewFolderBox, "taken", folderOkButton) },
+    { "the overwrite question", thenABox (opensSaveDialog, "crunch", saveButton) },
     { "the load dialog", opensLoadDialog },
-    { "the load dialog's alert",
-      [] (HostedEditor& e, Hand& h) {
-          if (! opensLoadDialog (e, h))
-              return false;
-          h.click (nameBox.x, nameBox.y);
-          h.type ("bad.wav");
-          idle (e.plugin, e.host, 300ms); // LOAD comes when the named file is there
-          const auto before = iconArea (e);
-          h.click (saveButton.x, saveButton.y); // LOAD
-          return boxCameUp (e, before);
-      } },
+    { "the load dialog's alert", // LOAD on a file that is no response
+      thenABox (then (opensLoadDialog, [] (Hand& h) { h.click (nameBox.x, nameBox.y); }), "bad.wav", saveButton) },
     { "the editor's alert",
       [] (HostedEditor& e, Hand& h) {
           const auto before = iconArea (e);

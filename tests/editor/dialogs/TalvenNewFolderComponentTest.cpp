@@ -182,6 +182,22 @@ TEST_F (NewFolderFixture, ShowClearsTheNameAndGreysOk)
     EXPECT_FALSE (box->isTimerRunning());
 }
 
+// OK follows the name as it is typed, not only the box's look at it every 200 ms: Return
+// straight after the last key makes the folder.
+TEST_F (NewFolderFixture, OkFollowsTheNameAsItIsTyped)
+{
+    box->show();
+    deliverMessages();
+    box->stopTimer(); // no look of its own meanwhile
+    EXPECT_FALSE (isAvailable (*box->okButton));
+    box->textEditor->insertTextAtCaret ("Crunch");
+    deliverMessages();
+    EXPECT_TRUE (isAvailable (*box->okButton));
+    box->textEditorReturnKeyPressed (*box->textEditor);
+    deliverMessages();
+    EXPECT_TRUE (folder.get().getChildFile ("Crunch").isDirectory());
+}
+
 TEST_F (NewFolderFixture, ReturnClicksAnEnabledOkAndEscapeCancels)
 {
     // Return with no name: OK is disabled, so the click is never delivered.
