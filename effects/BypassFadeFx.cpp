@@ -82,9 +82,17 @@ bool BypassFadeFx::beginBlock (bool buffersValid, int numSamples)
             on.store (true, std::memory_order_relaxed);
         startBypassFade();
     }
+    if (! on.load (std::memory_order_relaxed))
+    {
+        // Only a crossfade that has reached 0.0 (or the first one, jumping there)
+        // switches the effect off, so its mix stands at 0.0: a switch-off taken over
+        // while it is off has nothing left to fade.
+        fading = false;
+        return false;
+    }
     // `on` raised from another thread takes effect with the crossfade requested after
     // it; until then an effect whose mix stands at 0.0 stays dry.
-    return on.load (std::memory_order_relaxed) && (fading || fadeMix != 0.0);
+    return fading || fadeMix != 0.0;
 }
 
 void BypassFadeFx::endFadeBlock() noexcept

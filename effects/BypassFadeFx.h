@@ -65,7 +65,8 @@ protected:
     };
 
     // Starts a block: a zero-length block or missing buffer changes nothing; takes
-    // over a requested crossfade; returns whether the block is to be processed.
+    // over a requested crossfade; returns whether the block is to be processed. The
+    // block of an effect that is off is skipped and leaves no crossfade pending.
     bool beginBlock (bool buffersValid, int numSamples);
 
     // Runs `wet` (Sample left, Sample right) -> StereoFrame over the block in place and

@@ -429,6 +429,48 @@ TEST (BypassFadeFx, OnRaisedWithoutFadeKeepsAnIdleEffectDry)
     EXPECT_NEAR (block[0], 1.0 - 1.0 / 1102.0, 1e-12);
 }
 
+// However a switch-off reaches an effect that is already off, its next block is
+// skipped and leaves no crossfade pending: `on` raised again without a crossfade then
+// keeps the effect dry, computing nothing, until the crossfade is asked for.
+TEST (BypassFadeFx, SwitchOffTakenWhileOffLeavesNoFadePending)
+{
+    const struct { const char* how; void (*switchOff) (FixedWetFx&); } cases[] {
+        { "first fade after a reset", [] (FixedWetFx& fx) { fx.reset(); fx.startBypassFade(); } },
+        { "fade started on the audio thread", [] (FixedWetFx& fx) { fx.startBypassFade(); } },
+        { "fade requested from another thread", [] (FixedWetFx& fx) { fx.requestBypassFade(); } },
+    };
+    for (const auto& c : cases)
+    {
+        FixedWetFx fx;
+        fx.wetValue = 0.5;
+        startAt (fx, 44100.0f, true);
+        fx.setParameter (0, 0.0f);
+        fx.startBypassFade();
+        auto block = ones (1102);
+        fx.processMono (block.data(), 1102);
+        ASSERT_FALSE (fx.on.load()) << c.how;
+        const int wetBefore = fx.wetSamples;
+
+        c.switchOff (fx);
+        block = ones (4);
+        fx.processMono (block.data(), 4);
+        EXPECT_TRUE (sameBits (block, ones (4))) << c.how;
+        EXPECT_FALSE (fx.fading) << c.how;
+        EXPECT_FALSE (fx.on.load()) << c.how;
+        EXPECT_EQ (fx.fadeMix, 0.0) << c.how;
+
+        fx.setOnValue (1.0f);
+        fx.processMono (block.data(), 4);
+        EXPECT_TRUE (sameBits (block, ones (4))) << c.how;
+        EXPECT_EQ (fx.wetSamples, wetBefore) << c.how;
+        EXPECT_TRUE (fx.on.load()) << c.how;
+
+        fx.requestBypassFade();
+        fx.processMono (block.data(), 4);
+        EXPECT_NEAR (block[0], 1.0 - 0.5 / 1102.0, 1e-12) << c.how;
+    }
+}
+
 TEST (BypassFadeFx, ParameterIndexZeroSwitchesAndOtherIndexesOnlyStore)
 {
     FixedWetFx fx;

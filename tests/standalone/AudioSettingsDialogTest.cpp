@@ -2,6 +2,7 @@
 // loop, on the test JACK server's four-by-four dummy ports.
 #include "StandaloneTestSupport.h"
 #include "standalone/AudioSettingsDialog.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,37 @@ protected:
         ASSERT_EQ (deviceManager.getCurrentAudioDevice()->getOutputChannelNames().size(), 4);
     }
 
+    // Whether the device manager comes to show these channels on, each way. A press in
+    // a channel list restarts the device, which reads its channels back from the JACK
+    // server's connections; the server shows new connections from its next cycle on
+    // (late on a loaded machine), and the manager hears of them through a message.
+    testing::AssertionResult channelsSettleAt (const juce::BigInteger& inputs, const juce::BigInteger& outputs)
+    {
+        auto& messages = *juce::MessageManager::getInstance();
+        juce::AudioDeviceManager::AudioDeviceSetup setup;
+        const bool settled = testwait::waitUntil (
+            [&] {
+                setup = deviceManager.getAudioDeviceSetup();
+                return setup.inputChannels == inputs && setup.outputChannels == outputs;
+            },
+            testwait::generousBound, [&] { messages.runDispatchLoopUntil (5); });
+        if (settled)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "inputs " << setup.inputChannels.toString (2) << ", outputs "
+                                           << setup.outputChannels.toString (2) << " (channel 1 rightmost)";
+    }
+
     juce::AudioDeviceManager deviceManager;
 };
+
+// The channel list that the label with this text names.
+juce::ListBox* channelList (juce::Component& selector, const juce::String& labelText)
+{
+    for (auto* label : descendantsOf<juce::Label> (selector))
+        if (label->getText() == labelText)
+            return dynamic_cast<juce::ListBox*> (label->getAttachedComponent());
+    return nullptr;
+}
 
 TEST_F (AudioSettingsDialogTest, OptionsNameTheDialogAndOwnASelector)
 {
@@ -96,32 +126,30 @@ TEST_F (AudioSettingsDialogTest, SelectorOffersDevicesAndSingleChannelsWithoutMi
 }
 
 // In each channel list at most two channels are on and none need be: the device opens
-// with channels 1 and 2, switching on 3 and 4 switches others off, and all can go off.
+// with channels 1 and 2, switching on 3 and 4 switches others off, and all can go off;
+// a press in one list leaves the other way's channels as they were.
 TEST_F (AudioSettingsDialogTest, SelectorAllowsNoneToTwoChannelsEachWay)
 {
     auto selector = AudioSettingsDialog::createSelector (deviceManager);
-    const auto lists = descendantsOf<juce::ListBox> (*selector);
-    ASSERT_EQ (lists.size(), 2u);
+    ASSERT_EQ (descendantsOf<juce::ListBox> (*selector).size(), 2u);
 
-    std::vector<bool> listIsForInputs;
-    for (auto* list : lists)
+    // Channels on, bit 0 for channel 1.
+    juce::BigInteger inputs (0b0011), outputs (0b0011);
+    ASSERT_TRUE (channelsSettleAt (inputs, outputs));
+
+    const struct { int row; int on; } presses[] {
+        { 2, 0b0110 }, { 3, 0b1100 }, { 2, 0b1000 }, { 3, 0b0000 },
+    };
+    for (const bool forInputs : { true, false })
     {
-        auto* model = list->getModel();
-        const auto before = deviceManager.getAudioDeviceSetup();
-        model->returnKeyPressed (2);
-        const bool inputs = deviceManager.getAudioDeviceSetup().inputChannels != before.inputChannels;
-        listIsForInputs.push_back (inputs);
-        const auto channels = [&] { const auto setup = deviceManager.getAudioDeviceSetup(); return inputs ? setup.inputChannels : setup.outputChannels; };
-        EXPECT_EQ (channels().countNumberOfSetBits(), 2);
-        model->returnKeyPressed (3);
-        EXPECT_EQ (channels().countNumberOfSetBits(), 2);
-        EXPECT_TRUE (channels()[2] && channels()[3]);
-
-        for (int row = 0; row < 4; ++row)
-            if (channels()[row])
-                model->returnKeyPressed (row);
-        EXPECT_EQ (channels().countNumberOfSetBits(), 0);
+        auto* list = channelList (*selector, forInputs ? "Active input channels:" : "Active output channels:");
+        ASSERT_NE (list, nullptr);
+        for (const auto& press : presses)
+        {
+            list->getModel()->returnKeyPressed (press.row);
+            (forInputs ? inputs : outputs) = juce::BigInteger (press.on);
+            EXPECT_TRUE (channelsSettleAt (inputs, outputs)) << (forInputs ? "inputs" : "outputs") << ", row " << press.row;
+        }
     }
-    EXPECT_NE (listIsForInputs[0], listIsForInputs[1]); // one list each way
 }
 } // namespace
