@@ -63,3 +63,11 @@ void TalvenSplashScreen::buttonClicked (juce::Button* button)
     if (button == closeButton.get())
         hide();
 }
+
+bool TalvenSplashScreen::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+    hide();
+    return true;
+}

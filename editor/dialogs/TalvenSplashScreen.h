@@ -32,6 +32,9 @@ public:
     // The close button hides the box and ends its modal state; other buttons are ignored.
     void buttonClicked (juce::Button* button) override;
 
+    // Escape closes the box as its close button does.
+    bool keyPressed (const juce::KeyPress& key) override;
+
     Talven2StateKickButton& getCloseButton() noexcept { return *closeButton; }
     juce::Label& getVersionLabel() noexcept { return *versionLabel; }
 

@@ -122,6 +122,12 @@ const OpenCase openCases[] {
           const auto before = iconArea (e);
           return pickFromFileMenu (e, h, FileMenuItem::userManual) && boxCameUp (e, before); // no manual there
       } },
+    { "the about box",
+      [] (HostedEditor& e, Hand& h) {
+          const auto before = iconArea (e);
+          h.click (aboutButton.x, aboutButton.y);
+          return boxCameUp (e, before);
+      } },
     { "a list", [] (HostedEditor& e, Hand& h) { return opensPopup (e, h, cabinet1Menu); } },
     { "the file menu", [] (HostedEditor& e, Hand& h) { return opensPopup (e, h, fileButton); } },
     { "the preset menu", [] (HostedEditor& e, Hand& h) { return opensPopup (e, h, presetMenu); } },

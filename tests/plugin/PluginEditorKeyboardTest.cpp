@@ -240,6 +240,13 @@ const BoxCase boxCases[] {
           return pickFromFileMenu (d, h, FileMenuItem::userManual) && boxCameUp (d, before); // no manual there
       },
       XK_Return },
+    { "about box, Escape",
+      [] (Hand& h, EditorDesktop& d) {
+          const auto before = d.host.pixels ({ 300, 160, 50, 50 });
+          h.click (aboutButton.x, aboutButton.y);
+          return boxCameUp (d, before);
+      },
+      XK_Escape },
     { "overwrite question, Return",
       [] (Hand& h, EditorDesktop& d) {
           std::ofstream (d.presetsFolder() + "/crunch.tsp") << "<talvenPatch/>";

@@ -30,7 +30,7 @@ struct Spot
 };
 constexpr Spot ampGainKnob { 133, 110 }, fxSyncButton { 603, 95 }, gateOnSwitch { 466, 20 }, pad1Knob { 86, 330 },
                cabinet1Menu { 166, 169 }, cabinet2Menu { 480, 169 }, fileButton { 153, 15 }, irLoadButton { 151, 485 },
-               presetMenu { 241, 15 }, irMenu { 330, 484 };
+               presetMenu { 241, 15 }, irMenu { 330, 484 }, aboutButton { 50, 485 };
 // The save dialog (at 50, 50 in the editor): its name box, SAVE, CANCEL and New Folder;
 // the new-folder box (at 32, 100 in the dialog): its name box and OK.
 constexpr Spot nameBox { 332, 377 }, saveButton { 421, 422 }, cancelButton { 539, 422 }, newFolderButton { 114, 422 },

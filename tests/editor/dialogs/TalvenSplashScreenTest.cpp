@@ -180,3 +180,15 @@ TEST (TalvenSplashScreen, OtherButtonsAreIgnored)
     EXPECT_TRUE (f.about.isVisible());
     EXPECT_TRUE (f.about.isCurrentlyModal (false));
 }
+
+// Escape closes the box as its close button does; other keys are left to the editor.
+TEST (TalvenSplashScreen, EscapeClosesItOtherKeysPassOn)
+{
+    AboutFixture f;
+    f.about.show();
+    EXPECT_FALSE (f.about.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_TRUE (f.about.isVisible());
+    EXPECT_TRUE (f.about.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (f.about.isVisible());
+    EXPECT_FALSE (f.about.isCurrentlyModal (false));
+}
