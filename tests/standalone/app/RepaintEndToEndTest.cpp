@@ -236,7 +236,7 @@ TEST_F (RepaintEndToEndTest, AClosedMenuLeavesNoPictureBehindTheOverwriteQuestio
 
 // The application keeps the keyboard as before: a name typed into the save dialog's name
 // box saves the preset.
-TEST_F (RepaintEndToEndTest, ANameTypedIntoTheSaveDialogSavesThePreset)
+TEST_F (RepaintEndToEndTest, ANameTypedAsTheSaveDialogOpensSavesThePreset)
 {
     const auto editor = startAndShowEditor();
     ASSERT_TRUE (editor.has_value()) << "the editor did not show";
@@ -246,11 +246,13 @@ TEST_F (RepaintEndToEndTest, ANameTypedIntoTheSaveDialogSavesThePreset)
     chooseItemAt (menu, menuOpened, menu.x + menu.width / 2, menu.y + 36); // "Save Preset As...", the second item
     if (HasFatalFailure())
         return;
-    const Rect nameBox { editor->x + 300, editor->y + 370, 100, 14 };
-    ASSERT_TRUE (waitUntilSteady (*editor)) << "the dialog's picture kept changing (" << pictureFile << ")";
+    // The box has the keyboard as the dialog opens: its caret blinks at its left end.
+    // Where the name shows, right of that; the dialog above the box settles.
+    const Rect nameBox { editor->x + 125, editor->y + 370, 175, 14 };
+    const Rect dialogAboveTheBox { editor->x + 50, editor->y + 50, 550, 300 };
+    ASSERT_TRUE (waitUntilSteady (dialogAboveTheBox)) << "the dialog's picture kept changing (" << pictureFile << ")";
     const auto empty = desktop->screenshot (pictureFile);
-    desktop->click (editor->x + 332, editor->y + 377);
-    desktop->type ("crunch3");
+    desktop->type ("crunch3"); // the dialog opens ready for the name
     EXPECT_TRUE (testwait::waitUntil ([&] {
         return differingPixels (desktop->screenshot (pictureFile), empty, nameBox) > 0;
     })) << "the typed name did not show (" << pictureFile << ")";
