@@ -1,9 +1,13 @@
 // The holder against the test JACK server (dummy backend, 48 kHz, 256 frames).
 #include "StandaloneTestSupport.h"
+#include "support/WaitUntil.h"
 #include "standalone/StandalonePluginHolder.h"
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,22 @@ private:
     std::vector<std::string>& events;
 };
 
+// Notes, for each block, whether the thread processing it could be cancelled there.
+class CancellationProbe : public HollowmereSaltmeranAudioProcessor
+{
+public:
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        int state = PTHREAD_CANCEL_ENABLE;
+        pthread_setcancelstate (PTHREAD_CANCEL_DISABLE, &state);
+        (state == PTHREAD_CANCEL_DISABLE ? blocksSafe : blocksCancellable).fetch_add (1);
+        pthread_setcancelstate (state, nullptr);
+        HollowmereSaltmeranAudioProcessor::processBlock (buffer, midi);
+    }
+
+    std::atomic<int> blocksSafe { 0 }, blocksCancellable { 0 };
+};
+
 class StandalonePluginHolderTest : public ::testing::Test
 {
 protected:
@@ -55,6 +75,25 @@ TEST_F (StandalonePluginHolderTest, RestoresTheStateBeforeThePlayerPreparesThePr
     EXPECT_EQ (events, (std::vector<std::string> { "restore", "prepare 48000" }));
     EXPECT_EQ (holder.processor->getCurrentProgram(), 5);
     EXPECT_NEAR (proctest::getParameter (*holder.processor, ampGain), 0.321f, 1e-6f);
+}
+
+// JACK cancels its process thread when the device closes, whether or not a block is
+// being processed: a block cut off there leaves locks held, or ends the program with an
+// abort. Each block must run to its end.
+TEST_F (StandalonePluginHolderTest, JackCannotCancelTheAudioThreadInTheMiddleOfABlock)
+{
+    selectJack();
+    CancellationProbe* probe = nullptr;
+    StandalonePluginHolder holder (&settings.open(), [&probe] {
+        auto processor = std::make_unique<CancellationProbe>();
+        probe = processor.get();
+        return processor;
+    });
+    ASSERT_NE (holder.deviceManager.getCurrentAudioDevice(), nullptr);
+    ASSERT_NE (probe, nullptr);
+    ASSERT_TRUE (testwait::waitUntil ([probe] { return probe->blocksSafe + probe->blocksCancellable >= 20; }))
+        << "the device processed no blocks";
+    EXPECT_EQ (probe->blocksCancellable.load(), 0) << "of " << probe->blocksSafe + probe->blocksCancellable << " blocks";
 }
 
 // What the holder saves on its way out comes back in the next one.
