@@ -39,10 +39,11 @@ constexpr WindowManagerKind everyWindowManager[] { WindowManagerKind::openbox, W
 // space over the editor reaches the host.
 ::testing::AssertionResult keyboardIsTheHosts (EditorDesktop& desktop, Hand& hand)
 {
-    if (! idleUntil (desktop.plugin, desktop.host, [&] { return desktop.host.hasKeyboard(); }))
-        return ::testing::AssertionFailure() << "the keyboard is with window " << desktop.host.keyboardFocus();
-    if (desktop.host.editorReadsKeys())
-        return ::testing::AssertionFailure() << "the editor still reads keys";
+    // Both at once: a window manager may hand the host's window the X focus at the click
+    // that closes a box, before the editor has seen that click and let its keys go.
+    if (! idleUntil (desktop.plugin, desktop.host, [&] { return desktop.host.hasKeyboard() && ! desktop.host.editorReadsKeys(); }))
+        return ::testing::AssertionFailure() << (desktop.host.hasKeyboard() ? std::string ("the editor still reads keys")
+                                                                            : "the keyboard is with window " + std::to_string (desktop.host.keyboardFocus()));
     hand.moveTo (ampGainKnob.x, ampGainKnob.y);
     return hostHearsSpace (desktop, hand);
 }
