@@ -234,8 +234,8 @@ TEST_F (RepaintEndToEndTest, AClosedMenuLeavesNoPictureBehindTheOverwriteQuestio
     EXPECT_GT (differingPixels (desktop->screenshot (pictureFile), reference, question), 1000);
 }
 
-// The application keeps the keyboard as before: a name typed into the save dialog's name
-// box saves the preset.
+// The save dialog, opened from the file menu, has its name box ready: a name typed at
+// once, without a click, saves the preset.
 TEST_F (RepaintEndToEndTest, ANameTypedAsTheSaveDialogOpensSavesThePreset)
 {
     const auto editor = startAndShowEditor();
